@@ -1,0 +1,76 @@
+#include "platform/core/log.h"
+
+#include <cstdio>
+
+namespace dinosim {
+
+namespace {
+
+void StderrSink(LogLevel level, std::string_view text) {
+    std::fprintf(stderr, "[%s] %.*s\n", LogLevelName(level), static_cast<int>(text.size()),
+                 text.data());
+}
+
+// The log is one of the engine's registries: one sink and one threshold per process.
+struct LogState {
+    LogSink sink = StderrSink;
+    LogLevel minimum = LogLevel::Info;
+};
+
+LogState& State() {
+    static LogState state;
+    return state;
+}
+
+}  // namespace
+
+const char* LogLevelName(LogLevel level) {
+    switch (level) {
+        case LogLevel::Debug: return "debug";
+        case LogLevel::Info: return "info";
+        case LogLevel::Warning: return "warning";
+        case LogLevel::Error: return "error";
+        case LogLevel::Off: return "off";
+    }
+    return "?";
+}
+
+namespace Log {
+
+void SetMinimumLevel(LogLevel level) { State().minimum = level; }
+LogLevel MinimumLevel() { return State().minimum; }
+
+LogSink SetSink(LogSink sink) {
+    LogSink previous = std::move(State().sink);
+    State().sink = sink ? std::move(sink) : LogSink(StderrSink);
+    return previous;
+}
+
+void Write(LogLevel level, std::string_view text) {
+    LogState& state = State();
+    if (level < state.minimum || level == LogLevel::Off) return;
+    state.sink(level, text);
+}
+
+}  // namespace Log
+
+ScopedLogCapture::ScopedLogCapture() : previousLevel_(Log::MinimumLevel()) {
+    previous_ = Log::SetSink([this](LogLevel level, std::string_view text) {
+        lines_.push_back({level, std::string(text)});
+    });
+    Log::SetMinimumLevel(LogLevel::Debug);
+}
+
+ScopedLogCapture::~ScopedLogCapture() {
+    Log::SetSink(std::move(previous_));
+    Log::SetMinimumLevel(previousLevel_);
+}
+
+bool ScopedLogCapture::Contains(LogLevel level, std::string_view fragment) const {
+    for (const LogLine& line : lines_) {
+        if (line.level == level && line.text.find(fragment) != std::string::npos) return true;
+    }
+    return false;
+}
+
+}  // namespace dinosim
