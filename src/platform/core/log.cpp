@@ -26,19 +26,28 @@ LogState& State() {
 
 const char* LogLevelName(LogLevel level) {
     switch (level) {
-        case LogLevel::Debug: return "debug";
-        case LogLevel::Info: return "info";
-        case LogLevel::Warning: return "warning";
-        case LogLevel::Error: return "error";
-        case LogLevel::Off: return "off";
+        case LogLevel::Debug:
+            return "debug";
+        case LogLevel::Info:
+            return "info";
+        case LogLevel::Warning:
+            return "warning";
+        case LogLevel::Error:
+            return "error";
+        case LogLevel::Off:
+            return "off";
     }
     return "?";
 }
 
 namespace Log {
 
-void SetMinimumLevel(LogLevel level) { State().minimum = level; }
-LogLevel MinimumLevel() { return State().minimum; }
+void SetMinimumLevel(LogLevel level) {
+    State().minimum = level;
+}
+LogLevel MinimumLevel() {
+    return State().minimum;
+}
 
 LogSink SetSink(LogSink sink) {
     LogSink previous = std::move(State().sink);

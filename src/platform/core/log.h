@@ -29,16 +29,24 @@ LogLevel MinimumLevel();
 LogSink SetSink(LogSink sink);
 
 void Write(LogLevel level, std::string_view text);
-inline void Debug(std::string_view text) { Write(LogLevel::Debug, text); }
-inline void Info(std::string_view text) { Write(LogLevel::Info, text); }
-inline void Warning(std::string_view text) { Write(LogLevel::Warning, text); }
-inline void Error(std::string_view text) { Write(LogLevel::Error, text); }
+inline void Debug(std::string_view text) {
+    Write(LogLevel::Debug, text);
+}
+inline void Info(std::string_view text) {
+    Write(LogLevel::Info, text);
+}
+inline void Warning(std::string_view text) {
+    Write(LogLevel::Warning, text);
+}
+inline void Error(std::string_view text) {
+    Write(LogLevel::Error, text);
+}
 }  // namespace Log
 
 // Collects every line written while it lives (all levels), then restores the previous sink
 // and minimum level.
 class ScopedLogCapture {
-public:
+  public:
     ScopedLogCapture();
     ~ScopedLogCapture();
     ScopedLogCapture(const ScopedLogCapture&) = delete;
@@ -48,7 +56,7 @@ public:
     // True when some captured line at `level` contains `fragment`.
     bool Contains(LogLevel level, std::string_view fragment) const;
 
-private:
+  private:
     std::vector<LogLine> lines_;
     LogSink previous_;
     LogLevel previousLevel_;

@@ -1,0 +1,33 @@
+#pragma once
+// The game's command line. Every error a user can cause (unknown flag, missing or malformed
+// value) is one clear message naming the flag; the caller prints it and exits with status 2.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace dinosim {
+
+struct CommandLine {
+    bool headless = false;
+    bool help = false;
+    std::string scene;              // empty: the game's first scene
+    std::optional<double> seconds;  // game seconds to run, then quit
+    std::uint64_t seed = 0;
+    bool seedGiven = false;
+    std::string reportFile;
+    std::string dataDir;
+    std::string scriptFile;
+    bool offline = false;
+    std::string remoteConfig;
+    std::string screenshotFile;
+    int frames = 0;
+};
+
+// False with `error` set when the arguments cannot be used.
+bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, std::string& error);
+
+const char* CommandLineUsage();
+
+}  // namespace dinosim

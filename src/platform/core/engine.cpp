@@ -1,0 +1,240 @@
+#include "platform/core/engine.h"
+
+#include <algorithm>
+#include <cassert>
+
+#include "platform/core/component.h"
+#include "platform/core/log.h"
+#include "platform/core/node.h"
+#include "platform/core/scene.h"
+#include "platform/scene/scene_manager.h"
+
+namespace dinosim {
+
+namespace {
+// The engine registry: the one engine of the process (tests make one per case).
+Engine* g_current = nullptr;
+constexpr double kStepEpsilon = 1e-9;
+}  // namespace
+
+Engine::Engine() : previous_(g_current) {
+    g_current = this;
+    scenes_ = std::make_unique<SceneManager>(*this);
+}
+
+Engine::~Engine() {
+    // Scenes go first, while modules and the scheduler still exist for their callbacks.
+    scenes_.reset();
+    modules_.clear();
+    g_current = previous_;
+}
+
+Engine& Engine::Current() {
+    assert(g_current && "no engine exists");
+    return *g_current;
+}
+
+Engine* Engine::TryCurrent() {
+    return g_current;
+}
+
+Scene& Engine::activeScene() {
+    return scenes_->ActiveScene();
+}
+Scene& Engine::persistentScene() {
+    return scenes_->PersistentScene();
+}
+
+// --- the frame ---------------------------------------------------------------------------
+
+void Engine::RunFrame(double realDeltaSeconds) {
+    if (realDeltaSeconds < 0) realDeltaSeconds = 0;
+    // 1. time, the main-thread queue and the platform (input sampling)
+    ++time_.frameCount;
+    time_.unscaledDeltaTime = realDeltaSeconds;
+    time_.unscaledTime += realDeltaSeconds;
+    time_.deltaTime = std::min(realDeltaSeconds, time_.maximumDeltaTime) * time_.timeScale;
+    time_.time += time_.deltaTime;
+    mainThread_.Drain();
+    for (auto& m : modules_) m->BeginFrame();
+    RunPendingStarts();
+
+    // 2. fixed steps
+    RunFixedSteps();
+
+    // 3. frame callbacks, routines and delayed calls, tweens
+    RunPendingStarts();
+    ForEachLive([](Component& c) { c.Update(); });
+    routines_.Tick();
+
+    // 4. animation
+    for (auto& m : modules_) m->Animate(time_.deltaTime);
+
+    // 5. after animation
+    ForEachLive([](Component& c) { c.LateUpdate(); });
+
+    // 6. visibility and drawing, then the GUI pass
+    for (auto& m : modules_) m->Present();
+    ForEachLive([](Component& c) { c.OnGUI(); });
+
+    // 7. deferred destroys, then a pending scene switch
+    FlushDestroys();
+    scenes_->ApplyPendingSwitch();
+    FlushDestroys();
+}
+
+void Engine::RunFixedSteps() {
+    fixedAccumulator_ += time_.deltaTime;
+    const double step = time_.fixedDeltaTime;
+    if (step <= 0) return;
+    while (fixedAccumulator_ + kStepEpsilon >= step) {
+        fixedAccumulator_ -= step;
+        time_.fixedTime += step;
+        time_.inFixedStep = true;
+        ForEachLive([](Component& c) { c.FixedUpdate(); });
+        for (auto& m : modules_) m->FixedStep(step);
+        for (auto& m : modules_) m->AfterFixedStep();
+        ++time_.fixedStepCount;
+        time_.inFixedStep = false;
+        RunPendingStarts();
+    }
+    if (fixedAccumulator_ < 0) fixedAccumulator_ = 0;
+}
+
+// --- the live list -----------------------------------------------------------------------
+
+template <class Fn>
+void Engine::ForEachLive(Fn&& fn) {
+    ++liveIterating_;
+    // Components that go live during the pass get their first call in the next one.
+    const std::size_t count = live_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        Component* c = live_[i];
+        if (c && c->started_) fn(*c);
+    }
+    --liveIterating_;
+    if (liveIterating_ == 0 && liveHasHoles_) CompactLive();
+}
+
+void Engine::GoLive(Component& c) {
+    c.live_ = true;
+    c.listIndex_ = static_cast<std::uint32_t>(live_.size());
+    live_.push_back(&c);
+}
+
+void Engine::LeaveLive(Component& c) {
+    c.live_ = false;
+    if (c.listIndex_ < live_.size() && live_[c.listIndex_] == &c) {
+        live_[c.listIndex_] = nullptr;
+        liveHasHoles_ = true;
+    }
+    c.listIndex_ = 0xffffffffu;
+    if (liveIterating_ == 0) CompactLive();
+}
+
+void Engine::CompactLive() {
+    std::size_t out = 0;
+    for (Component* c : live_) {
+        if (!c) continue;
+        c->listIndex_ = static_cast<std::uint32_t>(out);
+        live_[out++] = c;
+    }
+    live_.resize(out);
+    liveHasHoles_ = false;
+}
+
+std::size_t Engine::liveComponentCount() const {
+    return static_cast<std::size_t>(
+        std::count_if(live_.begin(), live_.end(), [](Component* c) { return c != nullptr; }));
+}
+
+void Engine::ScheduleStart(Component& c) {
+    if (!c.started_) pendingStart_.emplace_back(&c);
+}
+
+void Engine::RunPendingStarts() {
+    // Start may create components that need their own Start in the same pass.
+    while (!pendingStart_.empty()) {
+        std::vector<Ref<Component>> batch;
+        batch.swap(pendingStart_);
+        for (auto& ref : batch) {
+            Component* c = ref.Get();
+            if (!c || c->started_ || !c->live_ || c->destroyPending_) continue;
+            c->started_ = true;
+            c->Start();
+        }
+    }
+}
+
+// --- destruction -------------------------------------------------------------------------
+
+void Engine::QueueDestroy(Node& node) {
+    pendingNodeDestroys_.emplace_back(&node);
+}
+void Engine::QueueDestroy(Component& c) {
+    pendingComponentDestroys_.emplace_back(&c);
+}
+
+void Engine::FlushDestroys() {
+    // OnDestroy may destroy more; keep going until nothing is pending.
+    while (!pendingNodeDestroys_.empty() || !pendingComponentDestroys_.empty()) {
+        std::vector<Ref<Component>> components;
+        components.swap(pendingComponentDestroys_);
+        for (auto& ref : components) {
+            if (Component* c = ref.Get()) DestroyComponentNow(*c);
+        }
+        std::vector<NodeRef> nodes;
+        nodes.swap(pendingNodeDestroys_);
+        for (auto& ref : nodes) {
+            if (Node* n = ref.Get()) DestroyNodeNow(*n);
+        }
+    }
+}
+
+namespace {
+
+void NotifyDestroyed(Node& node, std::vector<std::unique_ptr<EngineModule>>& modules) {
+    for (std::size_t i = 0; i < node.childCount(); ++i) NotifyDestroyed(*node.GetChild(i), modules);
+    for (auto& m : modules) m->NodeDestroyed(node);
+}
+
+}  // namespace
+
+void Engine::DestroyNodeNow(Node& node) {
+    node.destroyPending_ = true;
+    if (node.activeInHierarchy()) node.DeactivateTree();
+    // OnDestroy only for components that woke up; a woken component may not stay silent.
+    std::vector<Component*> woken;
+    std::function<void(Node&)> collect = [&](Node& n) {
+        for (auto& c : n.components_) {
+            if (c->awoken_) woken.push_back(c.get());
+        }
+        for (auto& child : n.children_) collect(*child);
+    };
+    collect(node);
+    std::vector<Ref<Component>> refs(woken.begin(), woken.end());
+    for (auto& ref : refs) {
+        if (Component* c = ref.Get()) c->OnDestroy();
+    }
+    NotifyDestroyed(node, modules_);
+    std::unique_ptr<Node> owned = node.DetachFromParent();
+    owned.reset();
+}
+
+void Engine::DestroyComponentNow(Component& c) {
+    c.destroyPending_ = true;
+    if (c.live_) {
+        LeaveLive(c);
+        c.OnDisable();
+    }
+    if (c.awoken_) c.OnDestroy();
+    auto& list = c.node_->components_;
+    auto it = std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == &c; });
+    if (it != list.end()) list.erase(it);
+}
+
+void Engine::NotifyDeactivated(Node& node) {
+    for (auto& m : modules_) m->NodeDeactivated(node);
+}
+
+}  // namespace dinosim

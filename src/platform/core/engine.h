@@ -1,0 +1,113 @@
+#pragma once
+// The engine: owns time, the modules, the scenes, the routine scheduler and the main-thread
+// queue, and runs one frame at a time in a fixed order (docs/frame_order.md):
+//   1. main-thread queue, module BeginFrame (input)      2. fixed steps: FixedUpdate → physics →
+//   callbacks   3. Update, due routines and delayed calls, tweens   4. animation   5. LateUpdate
+//   6. visibility and drawing, GUI pass   7. deferred destroys, then a pending scene switch.
+// One engine exists at a time; `Engine::Current()` reaches it (the engine's registry).
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/core/engine_module.h"
+#include "platform/core/main_thread.h"
+#include "platform/core/ref.h"
+#include "platform/core/routine.h"
+#include "platform/core/time.h"
+
+namespace dinosim {
+
+class Component;
+class Node;
+class Scene;
+class SceneManager;
+
+class Engine {
+  public:
+    Engine();
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    static Engine& Current();
+    static Engine* TryCurrent();
+
+    // Runs one frame that took `realDeltaSeconds` of real time.
+    void RunFrame(double realDeltaSeconds);
+
+    TimeState& time() { return time_; }
+    const TimeState& time() const { return time_; }
+    RoutineScheduler& routines() { return routines_; }
+    MainThreadQueue& mainThread() { return mainThread_; }
+    SceneManager& scenes() { return *scenes_; }
+
+    // The active scene (where new nodes go) and the one for nodes that survive loads.
+    Scene& activeScene();
+    Scene& persistentScene();
+
+    template <class M>
+    M& AddModule(std::unique_ptr<M> module) {
+        M& ref = *module;
+        modules_.push_back(std::move(module));
+        return ref;
+    }
+    template <class M>
+    M* GetModule() const {
+        for (const auto& m : modules_) {
+            if (auto* found = dynamic_cast<M*>(m.get())) return found;
+        }
+        return nullptr;
+    }
+
+    void RequestQuit(int exitCode = 0) { quitCode_ = exitCode; }
+    std::optional<int> quitRequested() const { return quitCode_; }
+
+    // Counts for reports and tests.
+    std::size_t liveComponentCount() const;
+
+  private:
+    friend class Node;
+    friend class Component;
+    friend class Scene;
+    friend class SceneManager;
+    friend void Destroy(Component&);
+
+    // Live list: components enabled on active nodes, in the order they went live.
+    void GoLive(Component& c);
+    void LeaveLive(Component& c);
+    void ScheduleStart(Component& c);
+    void RunPendingStarts();
+    template <class Fn>
+    void ForEachLive(Fn&& fn);
+    void CompactLive();
+
+    void QueueDestroy(Node& node);
+    void QueueDestroy(Component& component);
+    void FlushDestroys();
+    void DestroyNodeNow(Node& node);
+    void DestroyComponentNow(Component& component);
+    void NotifyDeactivated(Node& node);
+
+    void RunFixedSteps();
+
+    TimeState time_;
+    double fixedAccumulator_ = 0;
+    RoutineScheduler routines_;
+    MainThreadQueue mainThread_;
+    std::vector<std::unique_ptr<EngineModule>> modules_;
+    std::unique_ptr<SceneManager> scenes_;
+
+    std::vector<Component*> live_;
+    int liveIterating_ = 0;
+    bool liveHasHoles_ = false;
+    std::vector<Ref<Component>> pendingStart_;
+    std::vector<NodeRef> pendingNodeDestroys_;
+    std::vector<Ref<Component>> pendingComponentDestroys_;
+    std::optional<int> quitCode_;
+    Engine* previous_ = nullptr;
+};
+
+}  // namespace dinosim

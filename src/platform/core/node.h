@@ -1,0 +1,174 @@
+#pragma once
+// A scene object: name, tag, layer, active flag, parent and children, transform, components.
+// Nodes own their children and their components; a scene owns its root nodes. Game code holds
+// nodes it does not own through NodeRef. Destroy is deferred to the end of the frame.
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include "platform/core/component.h"
+#include "platform/core/object_registry.h"
+#include "platform/core/ref.h"
+#include "platform/math/types.h"
+
+namespace dinosim {
+
+class Scene;
+
+class Node final : public Object {
+  public:
+    ~Node() override;
+
+    // Identity.
+    const std::string& name() const { return name_; }
+    void SetName(std::string name) { name_ = std::move(name); }
+    const std::string& tag() const { return tag_; }
+    void SetTag(std::string tag) { tag_ = std::move(tag); }
+    bool CompareTag(std::string_view tag) const { return tag_ == tag; }
+    int layer() const { return layer_; }
+    void SetLayer(int layer);
+    void SetLayerRecursively(int layer);
+    Scene* scene() const { return scene_; }
+    NodeRef Self() { return NodeRef(this); }
+
+    // Activity.
+    bool activeSelf() const { return activeSelf_; }
+    bool activeInHierarchy() const;
+    void SetActive(bool active);
+
+    // Hierarchy.
+    Node* parent() const { return parent_; }
+    Node* root();
+    std::size_t childCount() const { return children_.size(); }
+    Node* GetChild(std::size_t index) const;
+    Node& CreateChild(std::string name);
+    // Moves this node under `parent` (null: to its scene's roots). With `worldPositionStays`
+    // the world pose is kept, otherwise the local one. Refuses cycles.
+    void SetParent(Node* parent, bool worldPositionStays = true);
+    // Direct child by name, or a path of names separated by '/'.
+    Node* Find(std::string_view path) const;
+    // Depth-first search of the subtree (this node excluded) by name.
+    Node* FindDeep(std::string_view name) const;
+    std::size_t GetSiblingIndex() const;
+    bool IsChildOf(const Node& ancestor) const;
+
+    // Transform, local.
+    const Vec3& localPosition() const { return localPosition_; }
+    const Quat& localRotation() const { return localRotation_; }
+    const Vec3& localScale() const { return localScale_; }
+    void SetLocalPosition(const Vec3& p) { localPosition_ = p; }
+    void SetLocalRotation(const Quat& q) { localRotation_ = q; }
+    void SetLocalScale(const Vec3& s) { localScale_ = s; }
+    Vec3 localEulerAngles() const;
+    void SetLocalEulerAngles(const Vec3& degrees);
+
+    // Transform, world.
+    Vec3 position() const;
+    Quat rotation() const;
+    Vec3 lossyScale() const;
+    void SetPosition(const Vec3& world);
+    void SetRotation(const Quat& world);
+    void SetPositionAndRotation(const Vec3& p, const Quat& q);
+    Vec3 eulerAngles() const;
+    void SetEulerAngles(const Vec3& degrees);
+    Vec3 forward() const;
+    Vec3 right() const;
+    Vec3 up() const;
+    Mat4 localToWorldMatrix() const;
+    Mat4 worldToLocalMatrix() const;
+    Vec3 TransformPoint(const Vec3& local) const;
+    Vec3 InverseTransformPoint(const Vec3& world) const;
+    Vec3 TransformDirection(const Vec3& local) const;  // rotation only
+    Vec3 InverseTransformDirection(const Vec3& world) const;
+    void Translate(const Vec3& delta, bool worldSpace = false);
+    void Rotate(const Vec3& eulerDegrees, bool worldSpace = false);
+    void LookAt(const Vec3& worldTarget, const Vec3& worldUp = kUp);
+
+    // Components.
+    template <class T, class... Args>
+    T& AddComponent(Args&&... args) {
+        static_assert(std::is_base_of_v<Component, T>);
+        auto owned = std::make_unique<T>(std::forward<Args>(args)...);
+        T& component = *owned;
+        Attach(std::move(owned));
+        return component;
+    }
+    template <class T>
+    T* GetComponent() const {
+        for (const auto& c : components_) {
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyPending_) return t;
+        }
+        return nullptr;
+    }
+    template <class T>
+    T* GetComponentInChildren(bool includeInactive = false) const {
+        if (!includeInactive && !activeInHierarchy()) return nullptr;
+        if (T* own = GetComponent<T>()) return own;
+        for (const auto& child : children_) {
+            if (T* found = child->GetComponentInChildren<T>(includeInactive)) return found;
+        }
+        return nullptr;
+    }
+    template <class T>
+    void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const {
+        if (!includeInactive && !activeInHierarchy()) return;
+        for (const auto& c : components_) {
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyPending_) out.push_back(t);
+        }
+        for (const auto& child : children_) child->GetComponentsInChildren(out, includeInactive);
+    }
+    template <class T>
+    T* GetComponentInParent() const {
+        for (const Node* n = this; n; n = n->parent_) {
+            if (T* t = n->GetComponent<T>()) return t;
+        }
+        return nullptr;
+    }
+    std::size_t componentCount() const { return components_.size(); }
+    Component* GetComponentAt(std::size_t index) const;
+
+    // Deferred destruction of this node and its subtree at the end of the frame.
+    void Destroy();
+    bool destroyPending() const { return destroyPending_; }
+
+    // Kept when another scene loads.
+    void DontDestroyOnLoad();
+
+  private:
+    friend class Scene;
+    friend class Engine;
+    friend class Component;
+    friend void Destroy(Component&);
+
+    Node(Scene& scene, std::string name);
+    void Attach(std::unique_ptr<Component> component);
+    void ActivateTree();    // Awake/OnEnable for what became active
+    void DeactivateTree();  // OnDisable for what stopped being active
+    std::unique_ptr<Node> DetachFromParent();
+    void SetSceneRecursively(Scene* scene);
+    Engine& engine() const;
+
+    std::string name_;
+    std::string tag_ = "Untagged";
+    int layer_ = 0;
+    bool activeSelf_ = true;
+    bool destroyPending_ = false;
+    Scene* scene_ = nullptr;
+    Node* parent_ = nullptr;
+    std::vector<std::unique_ptr<Node>> children_;
+    std::vector<std::unique_ptr<Component>> components_;
+    Vec3 localPosition_{0, 0, 0};
+    Quat localRotation_{1, 0, 0, 0};
+    Vec3 localScale_{1, 1, 1};
+};
+
+// Deferred destruction of a component at the end of the frame.
+void Destroy(Component& component);
+inline void Destroy(Node& node) {
+    node.Destroy();
+}
+
+}  // namespace dinosim

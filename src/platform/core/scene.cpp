@@ -1,0 +1,91 @@
+#include "platform/core/scene.h"
+
+#include <algorithm>
+#include <functional>
+
+#include "platform/core/engine.h"
+#include "platform/core/node.h"
+
+namespace dinosim {
+
+Scene::Scene(Engine& engine, std::string name) : engine_(engine), name_(std::move(name)) {}
+
+Scene::~Scene() {
+    DestroyAllNow();
+}
+
+Node& Scene::CreateNode(std::string name) {
+    auto owned = std::unique_ptr<Node>(new Node(*this, std::move(name)));
+    Node& node = *owned;
+    roots_.push_back(std::move(owned));
+    return node;
+}
+
+Node* Scene::GetRoot(std::size_t index) const {
+    return index < roots_.size() ? roots_[index].get() : nullptr;
+}
+
+void Scene::AdoptRoot(std::unique_ptr<Node> node) {
+    roots_.push_back(std::move(node));
+}
+
+std::unique_ptr<Node> Scene::ReleaseRoot(Node& node) {
+    auto it =
+        std::find_if(roots_.begin(), roots_.end(), [&](const auto& r) { return r.get() == &node; });
+    if (it == roots_.end()) return nullptr;
+    std::unique_ptr<Node> owned = std::move(*it);
+    roots_.erase(it);
+    return owned;
+}
+
+namespace {
+
+Node* FindActiveByName(Node& node, std::string_view name) {
+    if (!node.activeSelf()) return nullptr;
+    if (node.name() == name) return &node;
+    for (std::size_t i = 0; i < node.childCount(); ++i) {
+        if (Node* found = FindActiveByName(*node.GetChild(i), name)) return found;
+    }
+    return nullptr;
+}
+
+void CollectTagged(Node& node, std::string_view tag, std::vector<Node*>& out) {
+    if (!node.activeSelf()) return;
+    if (node.tag() == tag && !node.destroyPending()) out.push_back(&node);
+    for (std::size_t i = 0; i < node.childCount(); ++i) CollectTagged(*node.GetChild(i), tag, out);
+}
+
+}  // namespace
+
+Node* Scene::Find(std::string_view nameOrPath) const {
+    if (nameOrPath.find('/') != std::string_view::npos) {
+        const std::size_t slash = nameOrPath.find('/');
+        std::string_view first = nameOrPath.substr(0, slash);
+        for (const auto& root : roots_) {
+            if (root->name() == first) {
+                if (Node* found = root->Find(nameOrPath.substr(slash + 1))) return found;
+            }
+        }
+        return nullptr;
+    }
+    for (const auto& root : roots_) {
+        if (Node* found = FindActiveByName(*root, nameOrPath)) return found;
+    }
+    return nullptr;
+}
+
+Node* Scene::FindWithTag(std::string_view tag) const {
+    std::vector<Node*> all;
+    FindAllWithTag(tag, all);
+    return all.empty() ? nullptr : all.front();
+}
+
+void Scene::FindAllWithTag(std::string_view tag, std::vector<Node*>& out) const {
+    for (const auto& root : roots_) CollectTagged(*root, tag, out);
+}
+
+void Scene::DestroyAllNow() {
+    while (!roots_.empty()) engine_.DestroyNodeNow(*roots_.back());
+}
+
+}  // namespace dinosim

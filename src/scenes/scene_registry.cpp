@@ -1,0 +1,16 @@
+#include "scenes/scene_registry.h"
+
+#include "platform/scene/scene_manager.h"
+#include "scenes/sandbox_scene.h"
+
+namespace dinosim {
+
+void RegisterGameScenes() {
+    SceneManager::RegisterBuilder(kSandboxSceneName, BuildSandboxScene);
+}
+
+std::string FirstSceneName() {
+    return kSandboxSceneName;
+}
+
+}  // namespace dinosim
