@@ -8,6 +8,7 @@
 #include "platform/core/node.h"
 #include "platform/core/scene.h"
 #include "platform/scene/scene_manager.h"
+#include "platform/tween/tween_manager.h"
 
 namespace dinosim {
 
@@ -19,12 +20,14 @@ constexpr double kStepEpsilon = 1e-9;
 
 Engine::Engine() : previous_(g_current) {
     g_current = this;
+    tweens_ = std::make_unique<TweenManager>();
     scenes_ = std::make_unique<SceneManager>(*this);
 }
 
 Engine::~Engine() {
     // Scenes go first, while modules and the scheduler still exist for their callbacks.
     scenes_.reset();
+    tweens_.reset();
     modules_.clear();
     g_current = previous_;
 }
@@ -56,7 +59,7 @@ void Engine::RunFrame(double realDeltaSeconds) {
     time_.deltaTime = std::min(realDeltaSeconds, time_.maximumDeltaTime) * time_.timeScale;
     time_.time += time_.deltaTime;
     mainThread_.Drain();
-    for (auto& m : modules_) m->BeginFrame();
+    ForEachModule([&](EngineModule& m) { m.BeginFrame(); });
     RunPendingStarts();
 
     // 2. fixed steps
@@ -66,15 +69,16 @@ void Engine::RunFrame(double realDeltaSeconds) {
     RunPendingStarts();
     ForEachLive([](Component& c) { c.Update(); });
     routines_.Tick();
+    tweens_->Advance(time_.deltaTime, time_.unscaledDeltaTime);
 
     // 4. animation
-    for (auto& m : modules_) m->Animate(time_.deltaTime);
+    ForEachModule([&](EngineModule& m) { m.Animate(time_.deltaTime); });
 
     // 5. after animation
     ForEachLive([](Component& c) { c.LateUpdate(); });
 
     // 6. visibility and drawing, then the GUI pass
-    for (auto& m : modules_) m->Present();
+    ForEachModule([&](EngineModule& m) { m.Present(); });
     ForEachLive([](Component& c) { c.OnGUI(); });
 
     // 7. deferred destroys, then a pending scene switch
@@ -92,8 +96,8 @@ void Engine::RunFixedSteps() {
         time_.fixedTime += step;
         time_.inFixedStep = true;
         ForEachLive([](Component& c) { c.FixedUpdate(); });
-        for (auto& m : modules_) m->FixedStep(step);
-        for (auto& m : modules_) m->AfterFixedStep();
+        ForEachModule([&](EngineModule& m) { m.FixedStep(step); });
+        ForEachModule([&](EngineModule& m) { m.AfterFixedStep(); });
         ++time_.fixedStepCount;
         time_.inFixedStep = false;
         RunPendingStarts();
@@ -193,9 +197,9 @@ void Engine::FlushDestroys() {
 
 namespace {
 
-void NotifyDestroyed(Node& node, std::vector<std::unique_ptr<EngineModule>>& modules) {
-    for (std::size_t i = 0; i < node.childCount(); ++i) NotifyDestroyed(*node.GetChild(i), modules);
-    for (auto& m : modules) m->NodeDestroyed(node);
+void NotifyDestroyed(Node& node, Engine& engine) {
+    for (std::size_t i = 0; i < node.childCount(); ++i) NotifyDestroyed(*node.GetChild(i), engine);
+    engine.ForEachModule([&](EngineModule& m) { m.NodeDestroyed(node); });
 }
 
 }  // namespace
@@ -216,7 +220,7 @@ void Engine::DestroyNodeNow(Node& node) {
     for (auto& ref : refs) {
         if (Component* c = ref.Get()) c->OnDestroy();
     }
-    NotifyDestroyed(node, modules_);
+    NotifyDestroyed(node, *this);
     std::unique_ptr<Node> owned = node.DetachFromParent();
     owned.reset();
 }
@@ -234,7 +238,7 @@ void Engine::DestroyComponentNow(Component& c) {
 }
 
 void Engine::NotifyDeactivated(Node& node) {
-    for (auto& m : modules_) m->NodeDeactivated(node);
+    ForEachModule([&](EngineModule& m) { m.NodeDeactivated(node); });
 }
 
 }  // namespace dinosim

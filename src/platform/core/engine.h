@@ -24,6 +24,7 @@ class Component;
 class Node;
 class Scene;
 class SceneManager;
+class TweenManager;
 
 class Engine {
   public:
@@ -43,6 +44,7 @@ class Engine {
     RoutineScheduler& routines() { return routines_; }
     MainThreadQueue& mainThread() { return mainThread_; }
     SceneManager& scenes() { return *scenes_; }
+    TweenManager& tweens() { return *tweens_; }
 
     // The active scene (where new nodes go) and the one for nodes that survive loads.
     Scene& activeScene();
@@ -60,6 +62,12 @@ class Engine {
             if (auto* found = dynamic_cast<M*>(m.get())) return found;
         }
         return nullptr;
+    }
+
+    // Calls `fn` on every module in order; modules added meanwhile are reached too.
+    template <class Fn>
+    void ForEachModule(Fn&& fn) {
+        for (std::size_t i = 0; i < modules_.size(); ++i) fn(*modules_[i]);
     }
 
     void RequestQuit(int exitCode = 0) { quitCode_ = exitCode; }
@@ -99,6 +107,7 @@ class Engine {
     MainThreadQueue mainThread_;
     std::vector<std::unique_ptr<EngineModule>> modules_;
     std::unique_ptr<SceneManager> scenes_;
+    std::unique_ptr<TweenManager> tweens_;
 
     std::vector<Component*> live_;
     int liveIterating_ = 0;

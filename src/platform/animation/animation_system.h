@@ -1,0 +1,36 @@
+#pragma once
+// The engine module that evaluates animation in stage 4 of the frame, after every Update and
+// before every LateUpdate. It keeps a registry of the animators that are enabled on active
+// nodes (an Animator registers in OnEnable and leaves in OnDisable) and evaluates each once
+// per frame with the frame's game delta time. Evaluation allocates nothing.
+
+#include <cstddef>
+#include <vector>
+
+#include "platform/core/engine_module.h"
+#include "platform/core/ref.h"
+
+namespace dinosim {
+
+class Animator;
+class Engine;
+
+class AnimationSystem final : public EngineModule {
+  public:
+    // The engine's animation system, added when it has none yet.
+    static AnimationSystem& Ensure(Engine& engine);
+
+    void Animate(double dt) override;
+    std::size_t animatorCount() const { return animators_.size(); }
+
+  private:
+    friend class Animator;
+    void Register(Animator& animator);
+    void Unregister(Animator& animator);
+    void RemoveAt(std::size_t index);
+
+    // Weak handles: an animator freed without OnDisable reads empty and is dropped.
+    std::vector<Ref<Animator>> animators_;
+};
+
+}  // namespace dinosim

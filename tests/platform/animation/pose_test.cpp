@@ -1,0 +1,191 @@
+// Poses written to bones, blending, binding, and the AnimationSystem's place in the frame.
+#include "animation_rig.h"
+#include "platform/core/log.h"
+
+namespace dinosim::animation_test {
+namespace {
+
+using Pose = Rig;
+
+TEST_F(Pose, BonesTakeTheClipKeysAndTheInterpolatedValuesBetween) {
+    const Quat k0 = IdentityQuat();
+    const Quat k1 = AngleAxis(60, kRight);
+    const Quat k2 = AngleAxis(90, kUp) * AngleAxis(60, kRight);
+    auto nod = std::make_shared<AnimationClip>("nod", 1.0f, false);
+    nod->AddRotationKey("Spine/Head", 1.0f, k2)  // out of order on purpose
+        .AddRotationKey("Spine/Head", 0.0f, k0)
+        .AddRotationKey("Spine/Head", 0.5f, k1)
+        .AddPositionKey("Spine/Head", 0.0f, Vec3(0, 1, 0))
+        .AddPositionKey("Spine/Head", 1.0f, Vec3(0, 2, 0));
+    AnimatorControllerBuilder b("Test");
+    b.AddState("T|Nod", nod);
+    b.AddState("T|NodLoop", nod).Loop(true);
+    b.AddState("T|Still", ConstantClip("still", 1, true, "Spine", kWalkPose));
+    animator.SetController(b.Build());
+    const Quat spineRest = AngleAxis(10, kForward);
+    const Quat tailPose = AngleAxis(33, kUp);
+    spine.SetLocalRotation(spineRest);
+    tail.SetLocalRotation(tailPose);
+
+    struct Case {
+        const char* state;
+        float normalizedTime;
+        Quat rotation;
+        float height;
+    };
+    const Case cases[] = {
+        {"T|Nod", 0.0f, k0, 1.0f},
+        {"T|Nod", 0.5f, k1, 1.5f},
+        {"T|Nod", 1.0f, k2, 2.0f},
+        {"T|Nod", 0.25f, AngleAxis(30, kRight), 1.25f},
+        {"T|Nod", 0.75f, glm::slerp(k1, k2, 0.5f), 1.75f},
+        {"T|Nod", 1.5f, k2, 2.0f},                           // once: holds the last key
+        {"T|NodLoop", 2.25f, AngleAxis(30, kRight), 1.25f},  // loop: wraps
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.state) + " at " + std::to_string(c.normalizedTime));
+        animator.Play(c.state, 0, c.normalizedTime);
+        animator.Update(0);
+        EXPECT_TRUE(SameRotation(head.localRotation(), c.rotation));
+        EXPECT_FLOAT_EQ(head.localPosition().y, c.height);
+        // Spine is animated by another state only: it shows its pose from bind time.
+        EXPECT_TRUE(SameRotation(spine.localRotation(), spineRest));
+        EXPECT_TRUE(SameRotation(tail.localRotation(), tailPose));  // never animated
+    }
+    animator.Play("T|Still", 0, 0);
+    animator.Update(0);
+    EXPECT_TRUE(SameRotation(spine.localRotation(), kWalkPose));
+    EXPECT_EQ(animator.boundBoneCount(), 2u);
+}
+
+TEST_F(Pose, ATransitionSlerpsFromTheCurrentPoseToTheNextByItsProgress) {
+    animator.SetInteger("Move", 1);
+    animator.Update(1.0f / 16);
+    EXPECT_TRUE(SameRotation(spine.localRotation(), kIdlePose));
+    animator.Update(0.125f);
+    ASSERT_FLOAT_EQ(animator.GetAnimatorTransitionInfo(0).normalizedTime, 0.5f);
+    EXPECT_TRUE(SameRotation(spine.localRotation(), AngleAxis(45, kUp)));
+    animator.Update(0.125f);
+    EXPECT_TRUE(SameRotation(spine.localRotation(), kWalkPose));
+}
+
+TEST_F(Pose, RebindFindsNewBonesAndKeepsTheRestPoseOfBonesItKnew) {
+    AnimatorControllerBuilder b("Jaw");
+    auto bite = ConstantClip("bite", 1, true, "Jaw", AngleAxis(30, kRight));
+    bite->AddRotationKey("Spine", 0, kWalkPose);
+    b.AddState("J|Bite", bite);
+    b.AddState("J|Rest", ConstantClip("rest", 1, true, "Jaw", IdentityQuat()));
+    const Quat spineRest = AngleAxis(10, kForward);
+    spine.SetLocalRotation(spineRest);
+    animator.SetController(b.Build());
+
+    ScopedLogCapture log;
+    animator.Update(0);
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "bone 'Jaw' not found"));
+    EXPECT_TRUE(SameRotation(spine.localRotation(), kWalkPose));
+
+    Node& jaw = head.CreateChild("Jaw");
+    animator.Update(0);
+    EXPECT_TRUE(SameRotation(jaw.localRotation(), IdentityQuat()));  // not bound yet
+    animator.Rebind();
+    animator.Update(0);
+    EXPECT_TRUE(SameRotation(jaw.localRotation(), AngleAxis(30, kRight)));
+
+    animator.Play("J|Rest", 0, 0);
+    animator.Update(0);
+    EXPECT_TRUE(SameRotation(spine.localRotation(), spineRest));
+}
+
+// Reads the spine in Update and LateUpdate and tilts it after animation, as bone steering does.
+class Steering : public Component {
+  public:
+    Node* bone = nullptr;
+    Quat seenInUpdate{1, 0, 0, 0};
+    Quat seenInLateUpdate{1, 0, 0, 0};
+    static Quat Tilt() { return AngleAxis(10, kRight); }
+    void Update() override { seenInUpdate = bone->localRotation(); }
+    void LateUpdate() override {
+        seenInLateUpdate = bone->localRotation();
+        bone->SetLocalRotation(bone->localRotation() * Tilt());
+    }
+};
+
+TEST_F(Pose, TheFrameAnimatesAfterUpdateAndBeforeLateUpdate) {
+    auto& steering = root.AddComponent<Steering>();
+    steering.bone = &spine;
+    animator.SetInteger("Move", 1);  // stay in the walk
+    animator.Play("Carn|Walk");
+    for (int frame = 1; frame <= 3; ++frame) {
+        SCOPED_TRACE(frame);
+        engine.RunFrame(1.0 / 60);
+        EXPECT_TRUE(SameRotation(steering.seenInLateUpdate, kWalkPose));
+        EXPECT_TRUE(SameRotation(spine.localRotation(), kWalkPose * Steering::Tilt()));
+        if (frame > 1) {
+            EXPECT_TRUE(SameRotation(steering.seenInUpdate, kWalkPose * Steering::Tilt()));
+        }
+    }
+    EXPECT_NEAR(animator.GetCurrentAnimatorStateInfo(0).normalizedTime, 3 * (1.0 / 60) / 0.5, 1e-5);
+}
+
+TEST_F(Pose, OnlyAnimatorsEnabledOnActiveNodesAreEvaluated) {
+    AnimationSystem& system = AnimationSystem::Ensure(engine);
+    EXPECT_EQ(&AnimationSystem::Ensure(engine), &system);
+    EXPECT_EQ(system.animatorCount(), 1u);
+    auto time = [&] { return animator.GetCurrentAnimatorStateInfo(0).normalizedTime; };
+
+    engine.RunFrame(0.25);
+    EXPECT_FLOAT_EQ(time(), 0.25f);
+    animator.SetEnabled(false);
+    engine.RunFrame(0.25);
+    root.SetActive(false);
+    animator.SetEnabled(true);
+    engine.RunFrame(0.25);
+    EXPECT_FLOAT_EQ(time(), 0.25f);
+    EXPECT_EQ(system.animatorCount(), 0u);
+    root.SetActive(true);
+    engine.RunFrame(0.25);
+    EXPECT_FLOAT_EQ(time(), 0.5f);
+
+    Node& other = engine.activeScene().CreateNode("Other");
+    other.CreateChild("Spine");
+    other.AddComponent<Animator>().SetController(CarnController());
+    EXPECT_EQ(system.animatorCount(), 2u);
+    root.Destroy();
+    engine.RunFrame(0.25);
+    EXPECT_EQ(system.animatorCount(), 1u);
+}
+
+TEST_F(Pose, CullCompletelyFreezesTimeAndPoseWhileNothingOfItIsVisible) {
+    const Quat steered = AngleAxis(25, kRight);
+    auto time = [&] { return animator.GetCurrentAnimatorStateInfo(0).normalizedTime; };
+    animator.SetVisible(false);
+    engine.RunFrame(0.25);  // always animate: invisibility does not matter
+    EXPECT_FLOAT_EQ(time(), 0.25f);
+
+    animator.SetCullingMode(AnimatorCullingMode::CullCompletely);
+    spine.SetLocalRotation(steered);
+    for (int i = 0; i < 4; ++i) engine.RunFrame(0.25);
+    EXPECT_FLOAT_EQ(time(), 0.25f);
+    EXPECT_TRUE(SameRotation(spine.localRotation(), steered));
+
+    bool visible = true;
+    animator.SetVisibilityProvider([&] { return visible; });
+    engine.RunFrame(0.25);
+    EXPECT_FLOAT_EQ(time(), 0.5f);
+    EXPECT_TRUE(SameRotation(spine.localRotation(), kIdlePose));
+    visible = false;
+    engine.RunFrame(0.25);
+    EXPECT_FLOAT_EQ(time(), 0.5f);
+}
+
+TEST_F(Pose, SpeedZeroStillWritesThePoseEachFrame) {
+    animator.Play("Carn|Walk", 0, 0.5f);
+    animator.SetSpeed(0);
+    spine.SetLocalRotation(AngleAxis(25, kRight));
+    engine.RunFrame(0.25);
+    EXPECT_FLOAT_EQ(animator.GetCurrentAnimatorStateInfo(0).normalizedTime, 0.5f);
+    EXPECT_TRUE(SameRotation(spine.localRotation(), kWalkPose));
+}
+
+}  // namespace
+}  // namespace dinosim::animation_test
