@@ -5,16 +5,23 @@
 
 #include "app/command_line.h"
 #include "app/run_report.h"
+#include "platform/animation/animation_system.h"
+#include "platform/audio/audio_system.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"
 #include "platform/core/scene.h"
+#include "platform/input/desktop_input_backend.h"
 #include "platform/input/input_module.h"
 #include "platform/input/input_system.h"
 #include "platform/input/scripted_input_backend.h"
+#include "platform/physics/physics_world.h"
 #include "platform/prefs/data_directory.h"
 #include "platform/prefs/prefs.h"
+#include "platform/render/render_system.h"
 #include "platform/scene/scene_manager.h"
+#include "platform/window/frame_pacer.h"
+#include "platform/window/window.h"
 #include "scenes/scene_registry.h"
 
 namespace dinosim {
@@ -26,11 +33,20 @@ constexpr double kHeadlessFrameSeconds = 1.0 / 60.0;
 
 }  // namespace
 
+// Whatever path a run leaves by, the input backends (one may point at the window) go first.
+struct InputBackendsGuard {
+    ~InputBackendsGuard() { InputSystem::Instance().ClearBackends(); }
+};
+
 int RunGame(const CommandLine& options, std::string& error) {
     RegisterGameScenes();
     const std::string sceneName = options.scene.empty() ? FirstSceneName() : options.scene;
     if (!SceneManager::HasBuilder(sceneName)) {
         error = "unknown scene '" + sceneName + "'";
+        return 2;
+    }
+    if (!options.screenshotFile.empty() && options.headless) {
+        error = "--screenshot needs a window; leave out --headless";
         return 2;
     }
     if (!options.reportFile.empty() && !CheckReportWritable(options.reportFile, error)) return 2;
@@ -45,39 +61,72 @@ int RunGame(const CommandLine& options, std::string& error) {
         options.dataDir.empty() ? DefaultDataDirectory() : std::filesystem::path(options.dataDir);
     Prefs::Initialise(dataDir);
 
+    // The window outlives the engine: renderers and the input backend refer to it.
+    std::unique_ptr<Window> window;
+    if (!options.headless) {
+        WindowSettings settings;
+        settings.visible = options.screenshotFile.empty();
+        window = Window::Open(settings, error);
+        if (!window) {
+            error = "cannot open a window: " + error + " (use --headless)";
+            return 2;
+        }
+    }
+
     Random::InitState(options.seed);
     Engine engine;
+    InputBackendsGuard inputGuard;
     InputSystem::Instance().Reset();
-    if (script)
+    if (window) {
+        InputSystem::Instance().AddBackend(std::make_unique<DesktopInputBackend>(window.get()));
+    }
+    if (script) {
         InputSystem::Instance().AddBackend(
             std::make_unique<ScriptedInputBackend>(std::move(*script)));
-    engine.AddModule(std::make_unique<InputModule>());
-
-    if (!options.headless) {
-        std::puts("dinosim: this build has no window yet; running headless");
     }
+    engine.AddModule(std::make_unique<InputModule>());
+    PhysicsWorld::Ensure(engine);
+    AnimationSystem::Ensure(engine);
+    AudioSystem::Ensure(engine, window ? AudioBackendKind::Sdl : AudioBackendKind::Null);
+    RenderSystem& render = window ? engine.AddModule(std::make_unique<RenderSystem>(*window))
+                                  : engine.AddModule(std::make_unique<RenderSystem>());
+    if (!render.ok()) {
+        error = render.error();
+        return 2;
+    }
+
     engine.scenes().LoadSceneNow(sceneName);
 
     const auto wallStart = std::chrono::steady_clock::now();
     // A run whose game time stands still (time scale 0 with nothing to resume it) would never
-    // end; after this much simulated real time past the request it stops with a warning.
+    // end; after this much real time past the request it stops with a warning.
     const double realLimit = options.seconds ? *options.seconds * 10 + 60 : 0;
+    FramePacer pacer;
     while (!engine.quitRequested()) {
         if (options.seconds && engine.time().time + 1e-9 >= *options.seconds) break;
         if (options.seconds && engine.time().unscaledTime > realLimit) {
             Log::Warning("Game time stood still; ending the run early");
             break;
         }
-        engine.RunFrame(kHeadlessFrameSeconds);
+        if (!options.screenshotFile.empty() &&
+            engine.time().frameCount >= static_cast<std::uint64_t>(options.frames)) {
+            break;
+        }
+        // Screenshots step at the headless rate so the same frame count shows the same moment.
+        const bool paced = window && options.screenshotFile.empty();
+        engine.RunFrame(paced ? pacer.Tick() : kHeadlessFrameSeconds);
+        if (window) render.FinishFrame();
     }
     const double wall =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
 
+    if (!options.screenshotFile.empty() && !render.SaveScreenshot(options.screenshotFile, error)) {
+        return 2;
+    }
     if (!options.reportFile.empty()) {
         RunFigures figures{engine.activeScene().name(), options.seed, wall};
         if (!WriteReportFile(options.reportFile, BuildRunReport(engine, figures), error)) return 2;
     }
-    InputSystem::Instance().ClearBackends();
     return engine.quitRequested().value_or(0);
 }
 

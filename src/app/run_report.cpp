@@ -6,11 +6,14 @@
 #include <filesystem>
 #include <fstream>
 
+#include "creature/creature.h"
 #include "platform/core/engine.h"
+#include "platform/core/node.h"
+#include "platform/core/scene.h"
 
 namespace dinosim {
 
-nlohmann::json BuildRunReport(const Engine& engine, const RunFigures& figures) {
+nlohmann::json BuildRunReport(Engine& engine, const RunFigures& figures) {
     const TimeState& t = engine.time();
     nlohmann::json report;
     report["scene"] = figures.scene;
@@ -21,6 +24,27 @@ nlohmann::json BuildRunReport(const Engine& engine, const RunFigures& figures) {
     report["unscaledTime"] = t.unscaledTime;
     report["wallTime"] = figures.wallSeconds;
     report["creatures"] = nlohmann::json::array();
+    std::vector<Node*> roots;
+    engine.activeScene().FindAllWithTag("Creature", roots);
+    for (Node* node : roots) {
+        const Creature* c = node->GetComponent<Creature>();
+        if (!c) continue;
+        const Vec3 p = node->position();
+        report["creatures"].push_back({
+            {"name", node->name()},
+            {"species", c->specie},
+            {"behavior", c->behavior},
+            {"health", c->health},
+            {"stamina", c->stamina},
+            {"food", c->food},
+            {"water", c->water},
+            {"position", {p.x, p.y, p.z}},
+            {"isDead", c->isDead},
+            {"isInWater", c->isInWater},
+            {"isOnGround", c->isOnGround},
+            {"behaviorsVisited", c->behaviorsVisited()},
+        });
+    }
     return report;
 }
 

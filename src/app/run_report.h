@@ -16,7 +16,7 @@ struct RunFigures {
     double wallSeconds = 0;
 };
 
-nlohmann::json BuildRunReport(const Engine& engine, const RunFigures& figures);
+nlohmann::json BuildRunReport(Engine& engine, const RunFigures& figures);
 
 // Writes atomically (temporary file, then rename). False with `error` naming the file.
 bool WriteReportFile(const std::string& path, const nlohmann::json& report, std::string& error);

@@ -1,0 +1,259 @@
+#pragma once
+// The component on every animal's root node, player's and AI's alike. It holds the creature's
+// data and its status, life-cycle and locomotion operations; the species classes derive from
+// it and turn animation states into pushes, sounds and attack windows. Every physics step a
+// species runs: StatusUpdate → AI or player input → support against gravity or water → its
+// state mapping (with Move) → RotateBone; after animation it poses bones and calls
+// GetGroundPos. Durations are counted in physics steps unless a field says seconds.
+//
+// The operations are split by concern across creature_*.cpp files.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "creature/creature_types.h"
+#include "platform/animation/animator.h"
+#include "platform/audio/audio_clip.h"
+#include "platform/core/component.h"
+#include "platform/core/event.h"
+#include "platform/core/ref.h"
+#include "platform/math/types.h"
+
+namespace dinosim {
+
+class AudioSource;
+class Manager;
+class Rigidbody;
+class SkinnedMeshRenderer;
+class Texture2D;
+
+// The animation codes a species passes to the AI and to player input: idle1–idle4, eat, drink,
+// sleep and rise (rise only to player input).
+struct ActionCodes {
+    int idle1 = 0, idle2 = 0, idle3 = 0, idle4 = 0;
+    int eat = 0, drink = 0, sleep = 0, rise = 0;
+};
+
+class Creature : public Component {
+  public:
+    enum class IkType : std::int32_t {
+        None = 0,
+        Convex = 1,
+        Quad = 2,
+        Flying = 3,
+        SmBiped = 4,
+        LgBiped = 5
+    };
+    enum class Vect : std::int32_t { forward = 0, strafe = 1, backward = 2, zero = 3 };
+
+    // Search ranges.
+    static constexpr int waterMaxRange = 200;
+    static constexpr int foodMaxRange = 200;
+    static constexpr int friendMaxRange = 200;
+    static constexpr int preyMaxRange = 200;
+
+    // --- identity and AI authoring ---------------------------------------------------------
+    std::string creatureName = "Creature";
+    bool useAI = false;
+    bool aggressiveDetection = false;
+    bool addPlayerasTarget = false;
+    std::vector<PathEditor> pathEditor;
+    int nextPath = 0;
+    std::vector<TargetEditor> targetEditor;
+    Skin bodyTexture = Skin::SkinA;
+    Eyes eyesTexture = Eyes::Type0;
+
+    // --- status values, each kept in [0, 100] ------------------------------------------------
+    float health = 100;
+    float healthRecoveryRate = 2;
+    float water = 100;
+    float food = 100;
+    float stamina = 100;
+
+    // --- combat and tuning --------------------------------------------------------------------
+    float damageMultiplier = 1;
+    float armorMultiplier = 1;
+    float jumpMultiplier = 1;
+    float animSpeed = 1;
+    float baseMass = 1;
+    float ang_T = 0.025f;
+    float crouch_Max = 0;
+    float yaw_Max = 0;
+    float pitch_Max = 0;
+    float cameraOffset = 35;
+
+    // --- capabilities -------------------------------------------------------------------------
+    bool herbivorous = false, canAttack = false, canHeadAttack = false, canTailAttack = false;
+    bool canWalk = false, canJump = false, canFly = false, canSwim = false;
+    bool lowAltitude = false, canInvertBody = false;
+
+    // --- links to the creature's own parts (a template invariant) -------------------------------
+    Ref<Rigidbody> body;
+    Ref<Animator> anm;
+    std::vector<Ref<AudioSource>> source;  // 0 voice, 1 effects (2 wind for flyers)
+    std::vector<Ref<SkinnedMeshRenderer>> rend;
+    std::vector<std::shared_ptr<Texture2D>> skin;
+    std::vector<std::shared_ptr<Texture2D>> eyes;
+    NodeRef Head;  // first child: the jaw; first grandchild: the head tip
+    Ref<Manager> main;
+
+    // --- animation snapshot -------------------------------------------------------------------
+    AnimatorStateInfo OnAnm;
+    float currframe = 0;
+    float lastframe = -1;
+
+    // --- state flags ----------------------------------------------------------------------------
+    bool isActive = false, isVisible = false, isDead = false, isOnGround = false;
+    bool isOnWater = false, isInWater = false, isConstrained = false, isOnLevitation = false;
+    bool isCollided = false, onAttack = false, onJump = false, onCrouch = false, onReset = false;
+    bool onInvert = false, onHeadMove = false, onAutoLook = false, onTailAttack = false;
+    bool isNearWater = false, inHome = false;
+
+    // --- randomness and timers ------------------------------------------------------------------
+    int rndX = 0, rndY = 0, rndMove = 0, rndIdle = 0;
+    int loop = 0;
+    std::string behavior = "Player";
+    float behaviorCount = 0;
+    std::string specie;
+
+    // --- targets and geometry -------------------------------------------------------------------
+    NodeRef objTGT;
+    NodeRef objCOL;
+    Vec3 headPos{0}, posCOL{0}, posTGT{0}, lookTGT{0}, boxscale{0}, normal{0, 1, 0};
+    Quat angTGT{1, 0, 0, 0};
+    Quat normAng{1, 0, 0, 0};
+    float distTGT = 0, delta = 0, actionDist = 0;
+
+    // --- posture and steering
+    // ---------------------------------------------------------------------
+    float crouch = 0, spineX = 0, spineY = 0, headX = 0, headY = 0, pitch = 0, roll = 0;
+    float reverse = 0, posY = 0, waterY = 0, speed = 1;
+    float angleAdd = 0, avoidDelta = 0, avoidAdd = 0;
+
+    // --- size -----------------------------------------------------------------------------------
+    float withersSize = 0;
+    float size = 1;
+    int enemyMaxRange = 50;
+
+    // --- leg placement working state -------------------------------------------------------------
+    Vec3 FR_HIT{0}, FL_HIT{0}, BR_HIT{0}, BL_HIT{0};
+    Vec3 FR_Norm{0, 1, 0}, FL_Norm{0, 1, 0}, BR_Norm{0, 1, 0}, BL_Norm{0, 1, 0};
+    float BR1 = 0, BR2 = 0, BR3 = 0, BR_Add = 0, BL1 = 0, BL2 = 0, BL3 = 0, BL_Add = 0;
+    float FR1 = 0, FR2 = 0, FR3 = 0, FR_Add = 0, FL1 = 0, FL2 = 0, FL3 = 0, FL_Add = 0;
+    float alt1 = 0, alt2 = 0, alt3 = 0, alt4 = 0;
+    float a1 = 0, a2 = 0, a3 = 0, a4 = 0, b1 = 0, b2 = 0, b3 = 0, b4 = 0;
+    float c1 = 0, c2 = 0, c3 = 0, c4 = 0;
+
+    // --- events
+    // -----------------------------------------------------------------------------------
+    Event<> onPlayerDeath;
+    Event<> onAIDeath;
+    Event<> onDamage;
+
+    // --- the game's own additions
+    // ------------------------------------------------------------------
+    float lastHit = 0;
+    bool canSledge_ON_thisCreature = false;
+    bool thisCreatureCanSledge = false;
+    NodeRef sledgePointsObject;
+    int sledgeStartCount = 0;
+    float walkingSpeedChange = 1;
+
+    // --- life cycle and status (creature_status.cpp)
+    // -----------------------------------------------
+    void InitializeSledge();
+    void Failed();
+    void SetAI(bool UseAI);
+    void SetMaterials(int bodyindex, int eyesindex);
+    void SetScale(float resize);
+    void SetHomeStatus(bool status) { inHome = status; }
+    void StatusUpdate();
+    void RaiseSliderEvent();
+    void StopCreatureMovement();
+    void Revive(float restoreHealth, float restoreStamina, float restoreFood, float restoreWater);
+    void EndReviveReset();
+    void Die(bool isPlayerDeath);
+    void TestDie() { Die(true); }
+    void SpawnBlood(const Vec3& position);
+
+    // --- locomotion (creature_locomotion.cpp)
+    // --------------------------------------------------------
+    void Move(const Vec3& dir, float force = 0, bool jump = false);
+    void ApplyGravity(float multiplier = 1);
+    void ApplyYPos();
+    void IncreaseSpeedWhileWalking();
+    bool CanIncreaseWalkingSpeed() const { return walkingSpeedChange <= 0; }
+    // The walking species' support against gravity (flyers and swimmers have their own).
+    void WalkerSupport();
+
+    // --- player input (creature_player.cpp)
+    // ----------------------------------------------------------
+    void GetUserInputs(int idle1, int idle2, int idle3, int idle4, int eat, int drink, int sleep,
+                       int rise);
+
+    // --- AI (creature_ai.cpp)
+    // -------------------------------------------------------------------------
+    void AICore(int idle1, int idle2, int idle3, int idle4, int eat, int drink, int sleep);
+
+    // --- ground adaptation (creature_ground.cpp)
+    // -----------------------------------------------------
+    void GetGroundPos(IkType ikType, Node* RLeg1 = nullptr, Node* RLeg2 = nullptr,
+                      Node* RLeg3 = nullptr, Node* LLeg1 = nullptr, Node* LLeg2 = nullptr,
+                      Node* LLeg3 = nullptr, Node* RArm1 = nullptr, Node* RArm2 = nullptr,
+                      Node* RArm3 = nullptr, Node* LArm1 = nullptr, Node* LArm2 = nullptr,
+                      Node* LArm3 = nullptr, float FeetOffset = 0);
+
+    // --- head and spine (creature_head.cpp)
+    // ----------------------------------------------------------
+    void RotateBone(IkType ikType, float maxX, float maxY = 0, bool CanMoveHead = true,
+                    float t = 0.5f);
+
+    // --- combat (creature_combat.cpp)
+    // -------------------------------------------------------------------
+    void ManageCollision(const Collision& col, const std::vector<Ref<AudioSource>>& sources,
+                         const AudioClipPtr& pain, const AudioClipPtr& Hit_jaw,
+                         const AudioClipPtr& Hit_head, const AudioClipPtr& Hit_tail);
+
+    // --- engine hooks
+    // -------------------------------------------------------------------------------------
+    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void Start() override;
+    void OnCollisionExit(const Collision& collision) override;
+
+    // The animation parameters, hashed once.
+    static constexpr int kMove = StringToHash("Move");
+    static constexpr int kIdle = StringToHash("Idle");
+    static constexpr int kAttack = StringToHash("Attack");
+    static constexpr int kTurn = StringToHash("Turn");
+    static constexpr int kPitch = StringToHash("Pitch");
+    static constexpr int kOnGround = StringToHash("OnGround");
+
+    // Behaviours this creature has been in, in first-visit order (for run reports).
+    const std::vector<std::string>& behaviorsVisited() const { return behaviorsVisited_; }
+    void NoteBehavior();
+
+  protected:
+    // Step 4 of every species' physics step: the AI or the player drives the controller, and a
+    // dead creature's controller is told so.
+    void Drive(const ActionCodes& codes);
+    // The state snapshot is the state with this hash ("Carn|Walk" hashed once).
+    bool StateIs(int stateHash) const { return OnAnm.valid && OnAnm.fullPathHash == stateHash; }
+    // A bone of this creature by name, searched under the root (null when missing).
+    Node* FindBone(std::string_view name) const;
+    // True when a sound timed at `time` fifteenths is due this step (once per cycle).
+    bool SoundDue(int time) const { return currframe == time && lastframe != currframe; }
+    // Plays `clip` as a one-shot on `source[index]` at a random pitch in [pitchMin, pitchMax].
+    void PlayOn(int index, const AudioClipPtr& clip, float pitchMin, float pitchMax, float volume);
+    // Puts the body to sleep when the creature is not simulated this step; true if it must stop.
+    bool SleepIfInactive();
+
+  private:
+    Event<>::Id failedListener_ = 0;
+    std::vector<std::string> behaviorsVisited_;
+    std::string lastNotedBehavior_;
+};
+
+}  // namespace dinosim

@@ -1,0 +1,404 @@
+// Creature life cycle and status: creation, first frame, the per-step status update, scaling,
+// skins, death and revival.
+#include <algorithm>
+#include <cmath>
+
+#include "creature/creature.h"
+#include "creature/manager.h"
+#include "gameplay/events/event_manager.h"
+#include "platform/audio/audio_source.h"
+#include "platform/core/destroy_after.h"
+#include "platform/core/node.h"
+#include "platform/core/prefab.h"
+#include "platform/core/random.h"
+#include "platform/core/scene.h"
+#include "platform/math/math.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/physics.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/render/material.h"
+#include "platform/render/skinned_mesh_renderer.h"
+
+namespace dinosim {
+
+namespace {
+
+float Clamp100(float v) {
+    return std::clamp(v, 0.0f, 100.0f);
+}
+
+// Beyond this distance from the camera an unseen creature is frozen (unless the game is real-time).
+constexpr float kActivityDistance = 100;
+
+}  // namespace
+
+// --- creation and the first frame ----------------------------------------------------------
+
+void Creature::Awake() {
+    InitializeSledge();
+}
+
+void Creature::InitializeSledge() {
+    // The sledge controllers attach here once they exist; until then a creature only keeps its
+    // anchor points hidden unless it can be ridden.
+    if (Node* points = sledgePointsObject.Get()) {
+        points->SetActive(canSledge_ON_thisCreature && !(thisCreatureCanSledge && !useAI));
+    }
+    if (!useAI && thisCreatureCanSledge) sledgeStartCount = 0;
+}
+
+void Creature::OnEnable() {
+    if (!useAI && failedListener_ == 0)
+        failedListener_ = onPlayerDeath.Subscribe([this] { Failed(); });
+}
+
+void Creature::OnDisable() {
+    if (!useAI) {
+        onPlayerDeath.Unsubscribe(failedListener_);
+        failedListener_ = 0;
+        StopCreatureMovement();
+    }
+}
+
+void Creature::Failed() {
+    // The game flow controller's revive offer joins here when the gameplay layer exists.
+}
+
+void Creature::Start() {
+    main = Manager::FindOnMainCamera();
+    SetScale(GetNode().localScale().x);
+    SetMaterials(static_cast<int>(bodyTexture), static_cast<int>(eyesTexture));
+    loop = Random::Range(0, 100);
+    if (Node* model = GetNode().GetChild(0)) specie = model->name();
+    if (!useAI) animSpeed = 1;
+    if (addPlayerasTarget) {
+        if (Manager* m = main.Get()) {
+            if (Creature* player = m->currentPlayerCreature.Get()) {
+                targetEditor.push_back(
+                    {player->GetNode().Self(), TargetTypes::Enemy, enemyMaxRange});
+            }
+        }
+    }
+    NoteBehavior();
+}
+
+void Creature::SetAI(bool UseAI) {
+    useAI = UseAI;
+    if (!UseAI) {
+        objTGT.Reset();
+        objCOL.Reset();
+        posTGT = Vec3(0);
+        behaviorCount = 0;
+    }
+}
+
+void Creature::SetMaterials(int bodyindex, int eyesindex) {
+    bodyTexture = static_cast<Skin>(bodyindex);
+    eyesTexture = static_cast<Eyes>(eyesindex);
+    const bool skinOk = bodyindex >= 0 && bodyindex < static_cast<int>(skin.size());
+    const bool eyesOk = eyesindex >= 0 && eyesindex < static_cast<int>(eyes.size());
+    for (const auto& ref : rend) {
+        SkinnedMeshRenderer* r = ref.Get();
+        if (!r) continue;
+        if (skinOk && !r->materials.empty() && r->materials[0]) {
+            r->materials[0]->mainTexture = skin[bodyindex];
+        }
+        if (eyesOk && r->materials.size() > 1 && r->materials[1]) {
+            r->materials[1]->mainTexture = eyes[eyesindex];
+        }
+    }
+}
+
+void Creature::SetScale(float resize) {
+    size = resize;
+    Node& root = GetNode();
+    root.SetLocalScale(Vec3(resize));
+    if (Rigidbody* rb = body.Get()) rb->SetMass(size * baseMass);
+    if (Node* model = root.GetChild(0)) {
+        if (Node* rootBone = model->GetChild(0)) {
+            withersSize = glm::distance(root.position(), rootBone->position());
+        }
+    }
+    if (!rend.empty() && rend[0]) boxscale = rend[0]->worldBounds().extents;
+    const float clamped = std::clamp(size, 0.0f, 1.0f);
+    if (source.size() > 0 && source[0]) source[0]->SetMaxDistance(50 + 250 * clamped);
+    if (source.size() > 1 && source[1]) source[1]->SetMaxDistance(50 + 100 * clamped);
+}
+
+// --- the status update at the head of every physics step -------------------------------------
+
+void Creature::StatusUpdate() {
+    if (inHome) return;
+    Animator* animator = anm.Get();
+
+    isVisible =
+        std::any_of(rend.begin(), rend.end(), [](const auto& r) { return r && r->isVisible(); });
+
+    Manager* manager = main.Get();
+    if (manager && !manager->realtimeGame && !isVisible &&
+        glm::distance(GetNode().position(), manager->GetNode().position()) > kActivityDistance) {
+        isActive = false;
+        if (animator) animator->SetCullingMode(AnimatorCullingMode::CullCompletely);
+        return;
+    }
+    isActive = true;
+    if (animator) {
+        animator->SetCullingMode(AnimatorCullingMode::AlwaysAnimate);
+        animator->SetSpeed(animSpeed);
+
+        const AnimatorStateInfo next = animator->GetNextAnimatorStateInfo(0);
+        const bool inTransition = animator->IsInTransition(0);
+        if (inTransition && next.valid) {
+            OnAnm = next;
+        } else if (const AnimatorStateInfo current = animator->GetCurrentAnimatorStateInfo(0);
+                   current.valid) {
+            OnAnm = current;
+        }
+        const float tn = inTransition ? animator->GetAnimatorTransitionInfo(0).normalizedTime : 0;
+        if (currframe == 15 || tn > 0.5f) {
+            currframe = 0;
+            lastframe = -1;
+        } else {
+            const float t = OnAnm.normalizedTime;
+            currframe = RoundHalfEven((t - std::floor(t)) * 15);
+        }
+    }
+
+    if (health > 0) {
+        if (loop < 101) {
+            ++loop;
+            return;
+        }
+        const int move = animator ? animator->GetInteger(kMove) : 0;
+        if (!canSwim) {
+            if (move != 0) {
+                stamina = Clamp100(stamina - 2);
+                water = Clamp100(water - 1);
+                food = Clamp100(food - (herbivorous ? 2 : 3));
+            }
+            if (isInWater) {
+                stamina = Clamp100(stamina - 3);
+                health = Clamp100(health - 2);
+            }
+        } else {
+            if (move != 0) food = Clamp100(food - 0.01f);
+            if (isInWater || isOnWater) {
+                stamina = Clamp100(stamina + 1);
+                water = Clamp100(water + 1);
+            } else if (canWalk) {
+                stamina = Clamp100(stamina - 0.01f);
+                water = Clamp100(water - 0.01f);
+            } else {
+                stamina = Clamp100(stamina - 1);
+                water = Clamp100(water - 1);
+                health = Clamp100(health - 1);
+            }
+        }
+        health = Clamp100(health + ((food != 0 && stamina != 0 && water != 0) ? 1 : -0.1f));
+        RaiseSliderEvent();
+        loop = 0;
+        return;
+    }
+
+    // Dead: the reserves are gone, the death event repeats, and the corpse counts down.
+    water = food = stamina = 0;
+    behavior = "Dead";
+    NoteBehavior();
+    if (useAI) {
+        onAIDeath.Invoke();
+    } else {
+        onPlayerDeath.Invoke();
+    }
+    if (!manager) return;
+    const int T = manager->timeAfterDead;
+    if (T == 0) return;
+    if (behaviorCount > 0) {
+        behaviorCount = 0;
+        return;
+    }
+    if (behaviorCount != static_cast<float>(-T)) {
+        behaviorCount -= 1;
+        return;
+    }
+    manager->RemoveCorpse(*this);
+}
+
+void Creature::RaiseSliderEvent() {
+    if (!useAI) EventManager::RaiseEvent(SlidersUpdater{});
+}
+
+void Creature::StopCreatureMovement() {
+    if (Rigidbody* rb = body.Get()) {
+        rb->SetVelocity(Vec3(0));
+        rb->SetAngularVelocity(Vec3(0));
+    }
+    if (Animator* animator = anm.Get()) {
+        animator->SetInteger(kMove, 0);
+        animator->SetInteger(kIdle, 0);
+        animator->SetBool(kAttack, false);
+        animator->SetSpeed(1);
+    }
+}
+
+void Creature::SpawnBlood(const Vec3& position) {
+    Manager* manager = main.Get();
+    if (!manager || manager->blood.empty() || !Prefabs::Has(manager->blood)) return;
+    Node* burst =
+        Prefabs::Instantiate(manager->blood, *GetNode().scene(), position, Euler(-90, 0, 0));
+    if (!burst) return;
+    burst->SetLocalScale(Vec3(boxscale.z / 10));
+    burst->AddComponent<DestroyAfter>(1.0);
+}
+
+// --- death and revival ---------------------------------------------------------------------------
+
+void Creature::Die(bool isPlayerDeath) {
+    if (isDead) return;
+    isDead = true;
+    health = 0;
+    StopCreatureMovement();
+    objTGT.Reset();
+    objCOL.Reset();
+    posTGT = lookTGT = Vec3(0);
+    behavior = "Dead";
+    NoteBehavior();
+    behaviorCount = 0;
+    onAttack = onJump = onCrouch = onTailAttack = false;
+
+    Rigidbody* rb = body.Get();
+    if (rb) SpawnBlood(rb->worldCenterOfMass());
+    if (!source.empty() && source[0]) source[0]->SetPitch(Random::Range(0.8f, 1.2f));
+
+    // Ragdoll: the main body falls freely; every other body under the creature joins in.
+    std::vector<Rigidbody*> bodies;
+    GetNode().GetComponentsInChildren(bodies, true);
+    for (Rigidbody* b : bodies) {
+        if (b == rb) {
+            b->SetMaxDepenetrationVelocity(0.25f);
+            b->SetConstraints(RigidbodyConstraints::None);
+        } else {
+            b->SetKinematic(false);
+        }
+        b->SetUseGravity(true);
+    }
+
+    water = food = stamina = 0;
+    if (Animator* animator = anm.Get()) {
+        animator->SetInteger(kMove, 0);
+        animator->SetInteger(kIdle, 0);
+        animator->SetBool(kAttack, false);
+    }
+    if (isPlayerDeath) {
+        onPlayerDeath.Invoke();
+    } else {
+        onAIDeath.Invoke();
+    }
+    RaiseSliderEvent();
+}
+
+void Creature::Revive(float restoreHealth, float restoreStamina, float restoreFood,
+                      float restoreWater) {
+    health = Clamp100(restoreHealth);
+    stamina = Clamp100(restoreStamina);
+    food = Clamp100(restoreFood);
+    water = Clamp100(restoreWater);
+    isDead = false;
+    lastHit = 0;
+    onTailAttack = isCollided = onAttack = onJump = onCrouch = false;
+    objCOL.Reset();
+    objTGT.Reset();
+    behaviorCount = 0;
+
+    if (Animator* animator = anm.Get()) {
+        animator->SetEnabled(true);
+        animator->Rebind();
+        animator->Update(0.0f);
+        animator->SetBool(kAttack, false);
+        animator->SetInteger(kMove, 0);
+        animator->SetInteger(kIdle, 0);
+        const AnimatorStateInfo current = animator->GetCurrentAnimatorStateInfo(0);
+        if (current.valid) animator->Play(current.fullPathHash, 0, 0.0f);
+    }
+
+    Rigidbody* rb = body.Get();
+    std::vector<Rigidbody*> bodies;
+    GetNode().GetComponentsInChildren(bodies, true);
+    for (Rigidbody* b : bodies) {
+        b->SetVelocity(Vec3(0));
+        b->SetAngularVelocity(Vec3(0));
+        if (b == rb) {
+            b->SetKinematic(false);
+            b->SetConstraints(RigidbodyConstraints::FreezeRotationX |
+                              RigidbodyConstraints::FreezeRotationZ);
+        } else {
+            b->SetKinematic(true);
+        }
+    }
+    std::vector<Collider*> colliders;
+    GetNode().GetComponentsInChildren(colliders, true);
+    for (Collider* c : colliders) c->SetEnabled(true);
+
+    // Back onto the ground, upright, facing the way it faced.
+    Node& root = GetNode();
+    const Vec3 p = root.position();
+    RaycastHit hit;
+    if (Physics::Raycast(p + kUp, -kUp, 10, hit, LayerMask::Of(Layers::kDefault))) {
+        root.SetPosition({p.x, hit.point.y + std::max(size, 0.01f), p.z});
+    }
+    root.SetRotation(Euler(0, root.eulerAngles().y, 0));
+
+    onReset = true;
+    Invoke([this] { EndReviveReset(); }, 0.3);
+    RaiseSliderEvent();
+}
+
+void Creature::EndReviveReset() {
+    onReset = false;
+    isOnGround = true;
+    isInWater = false;
+}
+
+// --- helpers for the species
+// ----------------------------------------------------------------------
+
+void Creature::PlayOn(int index, const AudioClipPtr& clip, float pitchMin, float pitchMax,
+                      float volume) {
+    if (index < 0 || index >= static_cast<int>(source.size())) return;
+    AudioSource* s = source[index].Get();
+    if (!s) return;
+    s->SetPitch(Random::Range(pitchMin, pitchMax));
+    if (clip) s->PlayOneShot(clip, volume);
+}
+
+void Creature::Drive(const ActionCodes& k) {
+    if (useAI && health != 0) {
+        AICore(k.idle1, k.idle2, k.idle3, k.idle4, k.eat, k.drink, k.sleep);
+    } else if (health != 0) {
+        GetUserInputs(k.idle1, k.idle2, k.idle3, k.idle4, k.eat, k.drink, k.sleep, k.rise);
+    } else if (Animator* animator = anm.Get()) {
+        animator->SetBool(kAttack, false);
+        animator->SetInteger(kMove, 0);
+        animator->SetInteger(kIdle, -1);
+    }
+}
+
+Node* Creature::FindBone(std::string_view name) const {
+    return GetNode().FindDeep(name);
+}
+
+bool Creature::SleepIfInactive() {
+    if (isActive && animSpeed != 0) return false;
+    if (Rigidbody* rb = body.Get()) rb->Sleep();
+    return true;
+}
+
+void Creature::NoteBehavior() {
+    if (behavior == lastNotedBehavior_) return;
+    lastNotedBehavior_ = behavior;
+    if (std::find(behaviorsVisited_.begin(), behaviorsVisited_.end(), behavior) ==
+        behaviorsVisited_.end()) {
+        behaviorsVisited_.push_back(behavior);
+    }
+}
+
+}  // namespace dinosim

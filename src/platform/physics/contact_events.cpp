@@ -1,0 +1,267 @@
+// Trigger and collision callbacks. After each step the contact manifolds are read into pairs of
+// colliders (a compound's contact points name the child zone they touched); a pair seen for
+// the first time gets Enter, one seen again Stay, one no longer seen Exit. Events go out sorted
+// by the pair's collider ids, first to the lower id's side, then to the other.
+//
+// Enter and Stay reach the enabled components of active nodes. Exit reaches a side only if it
+// was told the Enter, and then its enabled components even if their node has just been
+// deactivated: a pooled creature switched off inside the water still hears that it left it.
+// A collider that leaves the world ends its pairs at once; when that happens inside a
+// callback, the exits go out right after the event being delivered, and events of those pairs
+// not yet delivered are dropped.
+#include <algorithm>
+
+#include "platform/core/node.h"
+#include "platform/physics/physics_internal.h"
+#include "platform/physics/rigidbody.h"
+
+namespace dinosim {
+
+using namespace physics_detail;
+
+namespace {
+
+std::uint64_t PairKey(const ColliderEntry& a, const ColliderEntry& b) {
+    return (std::uint64_t(a.id) << 32) | b.id;
+}
+
+Rigidbody* BodyOf(const ColliderEntry& entry) {
+    return entry.body ? entry.body->component : nullptr;
+}
+
+// Hands the event to every enabled component on the collider's node and, if the collider
+// belongs to a body on another node, on the body's node too.
+template <class Fn>
+void Send(Collider& self, Rigidbody* selfBody, bool exit, Fn&& fn) {
+    Node& node = self.GetNode();
+    Node* bodyNode = selfBody ? &selfBody->GetNode() : nullptr;
+    for (Node* target : {&node, bodyNode == &node ? nullptr : bodyNode}) {
+        if (!target) continue;
+        // Callbacks may add components: walk by index.
+        for (std::size_t i = 0; i < target->componentCount(); ++i) {
+            Component* c = target->GetComponentAt(i);
+            if (c && (exit ? c->enabled() : c->IsActiveAndEnabled())) fn(*c);
+        }
+    }
+}
+
+void SendSide(const PendingEvent& e, bool sideA, const std::vector<ContactPoint>& contacts) {
+    const bool exit = e.phase == EventPhase::Exit;
+    if (exit) {
+        const bool heard =
+            e.pair ? (sideA ? e.pair->heardA : e.pair->heardB) : (sideA ? e.toA : e.toB);
+        if (!heard) return;
+    } else if (e.phase == EventPhase::Enter) {
+        const Collider* own = sideA ? e.a : e.b;
+        if (!own->GetNode().activeInHierarchy()) return;
+        (sideA ? e.pair->heardA : e.pair->heardB) = true;
+    }
+    Collider* self = sideA ? e.a : e.b;
+    Collider* other = sideA ? e.b : e.a;
+    Rigidbody* selfBody = sideA ? e.bodyA : e.bodyB;
+    Rigidbody* otherBody = sideA ? e.bodyB : e.bodyA;
+    if (e.trigger) {
+        const TriggerEvent event{self, other, otherBody};
+        Send(*self, selfBody, exit, [&](Component& c) {
+            switch (e.phase) {
+                case EventPhase::Enter:
+                    c.OnTriggerEnter(event);
+                    break;
+                case EventPhase::Stay:
+                    c.OnTriggerStay(event);
+                    break;
+                case EventPhase::Exit:
+                    c.OnTriggerExit(event);
+                    break;
+            }
+        });
+        return;
+    }
+    Collision collision;
+    collision.collider = other;
+    collision.thisCollider = self;
+    collision.rigidbody = otherBody;
+    if (e.contactCount) {
+        const ContactPoint* first = contacts.data() + e.contactBegin + (sideA ? 0 : e.contactCount);
+        collision.contacts = std::span<const ContactPoint>(first, e.contactCount);
+    }
+    collision.relativeVelocity = sideA ? e.relativeVelocityA : -e.relativeVelocityA;
+    collision.impulse = sideA ? e.impulseA : -e.impulseA;
+    Send(*self, selfBody, exit, [&](Component& c) {
+        switch (e.phase) {
+            case EventPhase::Enter:
+                c.OnCollisionEnter(collision);
+                break;
+            case EventPhase::Stay:
+                c.OnCollisionStay(collision);
+                break;
+            case EventPhase::Exit:
+                c.OnCollisionExit(collision);
+                break;
+        }
+    });
+}
+
+PendingEvent ExitOf(std::uint64_t key, ContactPair& pair, bool live) {
+    PendingEvent e;
+    e.phase = EventPhase::Exit;
+    e.trigger = pair.trigger;
+    e.key = key;
+    e.a = pair.a->component;
+    e.b = pair.b->component;
+    e.bodyA = pair.bodyA.Get();
+    e.bodyB = pair.bodyB.Get();
+    e.pair = live ? &pair : nullptr;
+    e.toA = pair.heardA;
+    e.toB = pair.heardB;
+    return e;
+}
+
+bool ByKey(const PendingEvent& x, const PendingEvent& y) {
+    return x.key < y.key;
+}
+
+}  // namespace
+
+void PhysicsWorld::Impl::CollectContacts() {
+    ++stepCount;
+    const int manifolds = dispatcher.getNumManifolds();
+    for (int i = 0; i < manifolds; ++i) {
+        const btPersistentManifold* manifold = dispatcher.getManifoldByIndexInternal(i);
+        const int points = manifold->getNumContacts();
+        if (points == 0) continue;
+        const btCollisionObject* o0 = manifold->getBody0();
+        const btCollisionObject* o1 = manifold->getBody1();
+        for (int j = 0; j < points; ++j) {
+            const btManifoldPoint& pt = manifold->getContactPoint(j);
+            ColliderEntry* c0 = ResolveCollider(o0, pt.m_index0);
+            ColliderEntry* c1 = ResolveCollider(o1, pt.m_index1);
+            if (!c0 || !c1 || c0 == c1 || !matrix.Collide(c0->layer, c1->layer)) continue;
+            const bool trigger = c0->trigger || c1->trigger;
+            // Triggers report overlap, not the near-contacts Bullet keeps in its manifolds.
+            if (trigger && pt.getDistance() > 0) continue;
+            const bool swap = c0->id > c1->id;
+            ColliderEntry* a = swap ? c1 : c0;
+            ColliderEntry* b = swap ? c0 : c1;
+            auto [it, inserted] = pairs.try_emplace(PairKey(*a, *b));
+            ContactPair& pair = it->second;
+            if (inserted) {
+                pair.a = a;
+                pair.b = b;
+                ++a->pairCount;
+                ++b->pairCount;
+            }
+            if (pair.seenStep != stepCount) {
+                pair.seenStep = stepCount;
+                pair.trigger = trigger;
+                pair.bodyA = BodyOf(*a);
+                pair.bodyB = BodyOf(*b);
+                pair.contacts.clear();
+                pair.impulseOnA = Vec3(0);
+            }
+            if (trigger) continue;
+            // Bullet's normal points from body 1 toward body 0.
+            const Vec3 n = ToVec(pt.m_normalWorldOnB);
+            const Vec3 normalA = swap ? -n : n;
+            ContactPoint contact;
+            contact.point =
+                (ToVec(pt.getPositionWorldOnA()) + ToVec(pt.getPositionWorldOnB())) * 0.5f;
+            contact.normal = normalA;
+            contact.separation = pt.getDistance();
+            contact.thisCollider = a->component;
+            contact.otherCollider = b->component;
+            pair.contacts.push_back(contact);
+            pair.impulseOnA += normalA * pt.getAppliedImpulse();
+        }
+    }
+
+    for (auto it = pairs.begin(); it != pairs.end();) {
+        ContactPair& pair = it->second;
+        if (pair.seenStep != stepCount) {
+            events.push_back(ExitOf(it->first, pair, false));
+            --pair.a->pairCount;
+            --pair.b->pairCount;
+            it = pairs.erase(it);
+            continue;
+        }
+        PendingEvent e;
+        e.phase = pair.entered ? EventPhase::Stay : EventPhase::Enter;
+        pair.entered = true;
+        e.trigger = pair.trigger;
+        e.key = it->first;
+        e.pair = &pair;
+        e.a = pair.a->component;
+        e.b = pair.b->component;
+        e.bodyA = BodyOf(*pair.a);
+        e.bodyB = BodyOf(*pair.b);
+        if (!pair.trigger) {
+            e.contactBegin = std::uint32_t(eventContacts.size());
+            e.contactCount = std::uint32_t(pair.contacts.size());
+            eventContacts.insert(eventContacts.end(), pair.contacts.begin(), pair.contacts.end());
+            for (const ContactPoint& c : pair.contacts) {
+                eventContacts.push_back(
+                    {c.point, -c.normal, c.separation, c.otherCollider, c.thisCollider});
+            }
+            const Vec3 va = pair.a->body ? pair.a->body->preStepVelocity : Vec3(0);
+            const Vec3 vb = pair.b->body ? pair.b->body->preStepVelocity : Vec3(0);
+            e.relativeVelocityA = vb - va;
+            e.impulseA = pair.impulseOnA;
+        }
+        events.push_back(e);
+        ++it;
+    }
+    std::sort(events.begin(), events.end(), ByKey);
+}
+
+void PhysicsWorld::Impl::EndPairsOf(ColliderEntry& entry, bool deliverExits) {
+    std::vector<PendingEvent>& out = delivering ? raised : events;
+    const std::size_t first = out.size();
+    for (auto it = pairs.begin(); it != pairs.end() && entry.pairCount > 0;) {
+        ContactPair& pair = it->second;
+        if (pair.ended || (pair.a != &entry && pair.b != &entry)) {
+            ++it;
+            continue;
+        }
+        --pair.a->pairCount;
+        --pair.b->pairCount;
+        if (delivering) {
+            // Kept until the delivery is over: events of this step still point at it.
+            pair.ended = true;
+            endedKeys.push_back(it->first);
+            if (deliverExits && pair.entered) out.push_back(ExitOf(it->first, pair, true));
+            ++it;
+        } else {
+            if (deliverExits && pair.entered) out.push_back(ExitOf(it->first, pair, false));
+            it = pairs.erase(it);
+        }
+    }
+    std::sort(out.begin() + std::ptrdiff_t(first), out.end(), ByKey);
+}
+
+void PhysicsWorld::Impl::Deliver() {
+    if (delivering) return;
+    delivering = true;
+    const auto drainRaised = [this] {
+        for (std::size_t j = 0; j < raised.size(); ++j) {
+            const PendingEvent e = raised[j];
+            SendSide(e, true, eventContacts);
+            SendSide(e, false, eventContacts);
+        }
+        raised.clear();
+    };
+    for (std::size_t i = 0; i < events.size(); ++i) {
+        const PendingEvent e = events[i];
+        if (e.pair && e.pair->ended && e.phase != EventPhase::Exit) continue;
+        SendSide(e, true, eventContacts);
+        SendSide(e, false, eventContacts);
+        drainRaised();
+    }
+    drainRaised();
+    for (std::uint64_t key : endedKeys) pairs.erase(key);
+    endedKeys.clear();
+    events.clear();
+    eventContacts.clear();
+    delivering = false;
+}
+
+}  // namespace dinosim

@@ -1,0 +1,277 @@
+#pragma once
+// Inside the physics module only: the world's records of registered colliders and bodies, the
+// Bullet objects they own, and conversions between our math types and Bullet's.
+//
+// Every Bullet collision object's user pointer is the ObjectInfo of the record it belongs to;
+// every collider shape's user pointer is its ColliderEntry (read by the compound child filter).
+
+#include <btBulletDynamicsCommon.h>
+
+#include <array>
+#include <bit>
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/core/layers.h"
+#include "platform/core/ref.h"
+#include "platform/math/types.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/physics_types.h"
+#include "platform/physics/physics_world.h"
+
+namespace dinosim {
+class Node;
+}
+
+namespace dinosim::physics_detail {
+
+inline btVector3 ToBt(const Vec3& v) {
+    return btVector3(v.x, v.y, v.z);
+}
+inline Vec3 ToVec(const btVector3& v) {
+    return Vec3(v.x(), v.y(), v.z());
+}
+inline btQuaternion ToBt(const Quat& q) {
+    return btQuaternion(q.x, q.y, q.z, q.w);
+}
+inline Quat ToQuat(const btQuaternion& q) {
+    return Quat(q.w(), q.x(), q.y(), q.z());
+}
+inline btTransform ToBt(const Vec3& p, const Quat& q) {
+    return btTransform(ToBt(q), ToBt(p));
+}
+
+// Which layers collide: bit b of masks[a] is set when layers a and b collide.
+struct CollisionMatrix {
+    std::array<std::uint32_t, kLayerCount> masks;
+    CollisionMatrix() { masks.fill(0xffffffffu); }
+    bool Collide(int a, int b) const { return (masks[a & 31] >> (b & 31)) & 1u; }
+    // Some layer of `a` collides with some layer of `b`.
+    bool AnyCollide(std::uint32_t a, std::uint32_t b) const {
+        while (a) {
+            const int layer = std::countr_zero(a);
+            if (masks[layer] & b) return true;
+            a &= a - 1;
+        }
+        return false;
+    }
+};
+
+struct BodyEntry;
+struct ColliderEntry;
+
+// What a Bullet collision object stands for.
+struct ObjectInfo {
+    BodyEntry* body = nullptr;          // the rigidbody: its compound, or a trigger riding on it
+    ColliderEntry* collider = nullptr;  // the one collider of a standalone object
+    std::uint32_t layerBits = 0;        // layers of the colliders in the object
+    bool trigger = false;
+};
+
+struct ColliderEntry {
+    Collider* component = nullptr;
+    std::uint32_t id = 0;  // registration order: events are ordered by it
+    int layer = 0;
+    bool trigger = false;
+    const CollisionMatrix* matrix = nullptr;
+
+    std::unique_ptr<btCollisionShape> shape;  // null for an empty height field
+    std::shared_ptr<const void> shapeData;
+    Vec3 shapeOffset{0};
+    Vec3 shapeScale{1};  // absolute world scale the shape was built for
+
+    BodyEntry* body = nullptr;  // owner (compound child or riding trigger); null when static
+    int childIndex = -1;        // in the owner's compound
+    Vec3 childPos{0};           // pose in the owner's frame as last placed
+    Quat childRot{1, 0, 0, 0};
+
+    std::unique_ptr<btCollisionObject> object;  // standalone: static colliders and triggers
+    ObjectInfo info;
+    Vec3 placedPos{0};  // node world pose the standalone object was placed for
+    Quat placedRot{1, 0, 0, 0};
+
+    std::uint32_t pairCount = 0;  // contact pairs that name this collider
+    std::size_t slot = 0;         // index in Impl::colliders
+};
+
+struct BodyEntry {
+    Rigidbody* component = nullptr;
+    std::unique_ptr<btCompoundShape> compound;
+    std::unique_ptr<btRigidBody> body;
+    ObjectInfo info;
+    std::vector<ColliderEntry*> solids;  // compound children, by child index
+    std::vector<ColliderEntry*> triggers;
+    bool kinematic = false;
+    bool detectCollisions = true;
+    Vec3 com{0};      // centre of mass in the node frame
+    Vec3 inertia{1};  // diagonal, in the node frame
+
+    Vec3 nodePos{0};  // node world pose last written or read
+    Quat nodeRot{1, 0, 0, 0};
+    Vec3 preStepPos{0};  // centre of mass before the step
+    Quat preStepRot{1, 0, 0, 0};
+    Vec3 preStepVelocity{0};
+    bool steppedAwake = false;
+    bool writeNode = false;  // a move this step must reach the node
+    std::size_t slot = 0;
+};
+
+// A pair of colliders in contact (or overlapping, for triggers); `a` has the lower id.
+struct ContactPair {
+    ColliderEntry* a = nullptr;
+    ColliderEntry* b = nullptr;
+    bool trigger = false;
+    bool entered = false;  // Enter sent
+    bool heardA = false;   // a's side was told the Enter (so it is told the Exit)
+    bool heardB = false;
+    bool ended = false;  // ended by a callback; erased once the delivery is over
+    std::uint64_t seenStep = 0;
+    Ref<Rigidbody> bodyA;  // as last seen: exits name them even after a body has left
+    Ref<Rigidbody> bodyB;
+    std::vector<ContactPoint> contacts;  // a's view, rebuilt each step
+    Vec3 impulseOnA{0};
+};
+
+enum class EventPhase : std::uint8_t { Enter, Stay, Exit };
+
+struct PendingEvent {
+    EventPhase phase = EventPhase::Stay;
+    bool trigger = false;
+    std::uint64_t key = 0;
+    Collider* a = nullptr;
+    Collider* b = nullptr;
+    Rigidbody* bodyA = nullptr;
+    Rigidbody* bodyB = nullptr;
+    ContactPair* pair = nullptr;  // events of this step: the live pair
+    bool toA = false;             // exits without a live pair: which sides heard the Enter
+    bool toB = false;
+    std::uint32_t contactBegin = 0;  // a's view, then b's view, in Impl::eventContacts
+    std::uint32_t contactCount = 0;
+    Vec3 relativeVelocityA{0};  // b's velocity minus a's
+    Vec3 impulseA{0};
+};
+
+// What a query accepts: colliders on the mask's layers, triggers if asked for.
+struct QueryFilter {
+    LayerMask mask;
+    bool hitTriggers = true;
+
+    bool Accepts(const ObjectInfo* info) const {
+        return info && (info->layerBits & mask.bits) && (!info->trigger || hitTriggers);
+    }
+    bool Accepts(const ColliderEntry* c) const {
+        return c && mask.Contains(c->layer) && (!c->trigger || hitTriggers);
+    }
+    bool Accepts(const btBroadphaseProxy* proxy) const;
+};
+
+// Refuses pairs that can produce neither a response nor an event.
+bool ShouldPair(const ObjectInfo* a, const ObjectInfo* b, const CollisionMatrix& matrix);
+
+class FilteringDispatcher final : public btCollisionDispatcher {
+  public:
+    FilteringDispatcher(btCollisionConfiguration* config, const CollisionMatrix& matrix)
+        : btCollisionDispatcher(config), matrix_(matrix) {}
+    bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override;
+
+  private:
+    const CollisionMatrix& matrix_;
+};
+
+class PairFilter final : public btOverlapFilterCallback {
+  public:
+    explicit PairFilter(const CollisionMatrix& matrix) : matrix_(matrix) {}
+    bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override;
+
+  private:
+    const CollisionMatrix& matrix_;
+};
+
+inline const ObjectInfo* InfoOf(const btCollisionObject* object) {
+    return object ? static_cast<const ObjectInfo*>(object->getUserPointer()) : nullptr;
+}
+
+inline bool QueryFilter::Accepts(const btBroadphaseProxy* proxy) const {
+    return Accepts(InfoOf(static_cast<const btCollisionObject*>(proxy->m_clientObject)));
+}
+
+// The collider a contact or hit on `object` belongs to; `childIndex` picks the compound child.
+ColliderEntry* ResolveCollider(const btCollisionObject* object, int childIndex);
+
+// Pose and scale of `node` relative to `ancestor` (null: the world), in one walk up.
+void PoseIn(const Node& node, const Node* ancestor, Vec3& pos, Quat& rot, Vec3& scale);
+// From the collider node's origin to its Bullet shape's origin, in the node's rotated frame.
+Vec3 ShapeOriginOffset(const ColliderEntry& entry);
+
+}  // namespace dinosim::physics_detail
+
+namespace dinosim {
+
+struct PhysicsWorld::Impl {
+    Impl();
+    ~Impl();
+
+    physics_detail::CollisionMatrix matrix;
+    Vec3 gravity{0, -9.81f, 0};
+    bool queriesHitTriggers = true;
+
+    // Records first, so they outlive the Bullet world that refers to their objects.
+    std::vector<std::unique_ptr<physics_detail::ColliderEntry>> colliders;
+    std::vector<std::unique_ptr<physics_detail::BodyEntry>> bodies;
+    std::uint32_t nextColliderId = 1;
+
+    btDefaultCollisionConfiguration config;
+    physics_detail::FilteringDispatcher dispatcher;
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    physics_detail::PairFilter pairFilter;
+    btDiscreteDynamicsWorld world;
+
+    bool aabbsStale = false;
+    bool pairsStale = false;            // the collision matrix changed
+    std::uint64_t syncedFrame = ~0ull;  // queries sync node moves once per frame and step
+    std::uint64_t syncedStep = ~0ull;
+    std::vector<physics_detail::ColliderEntry*> rebuildScratch;
+    std::vector<physics_detail::ColliderEntry*> overlapScratch;
+
+    // Contacts and events.
+    std::unordered_map<std::uint64_t, physics_detail::ContactPair> pairs;
+    std::uint64_t stepCount = 0;
+    std::vector<physics_detail::PendingEvent> events;
+    std::vector<physics_detail::PendingEvent> raised;  // exits raised by callbacks
+    std::vector<std::uint64_t> endedKeys;
+    std::vector<ContactPoint> eventContacts;
+    bool delivering = false;
+
+    // Registration and placement (physics_world.cpp).
+    physics_detail::BodyEntry* FindOwner(const Collider& collider,
+                                         const physics_detail::BodyEntry* skip) const;
+    void BuildShape(physics_detail::ColliderEntry& entry, const Vec3& absScale);
+    void Place(physics_detail::ColliderEntry& entry, physics_detail::BodyEntry* owner,
+               bool rebuildOwner);
+    void Unplace(physics_detail::ColliderEntry& entry, bool rebuildOwner);
+    void CreateStandalone(physics_detail::ColliderEntry& entry);
+    void RebuildCompound(physics_detail::BodyEntry& body);
+    void ApplyBodyFlags(physics_detail::BodyEntry& body);
+    void UpdateLayerBits(physics_detail::BodyEntry& body);
+    void RebuildCollider(physics_detail::ColliderEntry& entry);
+
+    // Sync and step (physics_step.cpp).
+    void SyncTransforms();
+    void SyncStandalone(physics_detail::ColliderEntry& entry);
+    void EnsureQueryable();
+    // Fills overlapScratch with the colliders touching the sphere, by id (physics_queries.cpp).
+    bool OverlapSphere(const Vec3& center, float radius, const physics_detail::QueryFilter& filter,
+                       bool stopAtFirst);
+    void ApplyForcesAndDrag(physics_detail::BodyEntry& body, float dt);
+    void AfterStep(physics_detail::BodyEntry& body, float dt);
+
+    // Contacts and events (contact_events.cpp).
+    void CollectContacts();
+    void EndPairsOf(physics_detail::ColliderEntry& entry, bool deliverExits);
+    void Deliver();
+};
+
+}  // namespace dinosim

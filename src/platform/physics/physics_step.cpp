@@ -1,0 +1,295 @@
+// One fixed step of the physics world: nodes moved by hand go into the world, forces, gravity
+// and drag change the velocities, Bullet solves and integrates once, and the bodies write their
+// poses back to their nodes (with freezes and the depenetration limit applied).
+#include <cmath>
+
+#include "platform/core/engine.h"
+#include "platform/core/node.h"
+#include "platform/physics/physics_internal.h"
+#include "platform/physics/rigidbody.h"
+
+namespace dinosim {
+
+using namespace physics_detail;
+
+namespace {
+
+void Teleport(btDiscreteDynamicsWorld& world, BodyEntry& body, const Vec3& pos, const Quat& rot) {
+    body.nodePos = pos;
+    body.nodeRot = rot;
+    btRigidBody& b = *body.body;
+    const btTransform t = ToBt(pos + rot * body.com, rot);
+    // Both transforms: a teleport carries no velocity, for kinematic bodies too.
+    b.setWorldTransform(t);
+    b.setInterpolationWorldTransform(t);
+    b.updateInertiaTensor();
+    if (!body.kinematic) b.activate(true);
+    if (b.isInWorld()) world.updateSingleAabb(&b);
+}
+
+// Scales of compound children are products taken in another order than the shape's own, so
+// they are compared with a tolerance.
+bool ScaleChanged(const Vec3& now, const Vec3& built) {
+    const Vec3 d = glm::abs(now - built);
+    return glm::any(glm::greaterThan(d, 1e-5f * glm::max(glm::abs(built), Vec3(1))));
+}
+
+void WriteNode(BodyEntry& body, const Vec3& pos, const Quat& rot) {
+    Node& node = body.component->GetNode();
+    node.SetPosition(pos);
+    node.SetRotation(rot);
+    // Read back what the node holds, so the next sync sees no hand-made move.
+    if (node.parent()) {
+        Vec3 scale;
+        PoseIn(node, nullptr, body.nodePos, body.nodeRot, scale);
+    } else {
+        body.nodePos = node.localPosition();
+        body.nodeRot = node.localRotation();
+    }
+}
+
+}  // namespace
+
+void PhysicsWorld::FixedStep(double dt) {
+    Impl& w = *impl_;
+    const float step = float(dt);
+    if (step <= 0) return;
+    w.SyncTransforms();
+    for (auto& body : w.bodies) w.ApplyForcesAndDrag(*body, step);
+    w.world.stepSimulation(step, 0, step);
+    for (auto& body : w.bodies) w.AfterStep(*body, step);
+    w.aabbsStale = true;
+    if (const Engine* engine = Engine::TryCurrent()) {
+        w.syncedFrame = engine->time().frameCount;
+        w.syncedStep = engine->time().fixedStepCount;
+    }
+}
+
+void PhysicsWorld::AfterFixedStep() {
+    impl_->CollectContacts();
+    impl_->Deliver();
+}
+
+void PhysicsWorld::Impl::EnsureQueryable() {
+    const Engine* engine = Engine::TryCurrent();
+    const std::uint64_t frame = engine ? engine->time().frameCount : 0;
+    const std::uint64_t step = engine ? engine->time().fixedStepCount : 0;
+    if (frame != syncedFrame || step != syncedStep) {
+        SyncTransforms();
+        syncedFrame = frame;
+        syncedStep = step;
+    }
+    if (aabbsStale) {
+        world.updateAabbs();
+        aabbsStale = false;
+    }
+}
+
+// --- node poses into the world ---------------------------------------------------------
+
+void PhysicsWorld::Impl::SyncTransforms() {
+    if (pairsStale) {
+        // The collision matrix changed: every pair is filtered again.
+        pairsStale = false;
+        for (auto& body : bodies) {
+            if (body->body->isInWorld()) world.refreshBroadphaseProxy(body->body.get());
+        }
+        for (auto& collider : colliders) {
+            if (collider->object) world.refreshBroadphaseProxy(collider->object.get());
+        }
+    }
+    rebuildScratch.clear();
+    for (auto& owned : bodies) {
+        BodyEntry& body = *owned;
+        const Node& node = body.component->GetNode();
+        Vec3 pos, scale;
+        Quat rot;
+        PoseIn(node, nullptr, pos, rot, scale);
+        if (pos != body.nodePos || rot != body.nodeRot) Teleport(world, body, pos, rot);
+
+        bool childMoved = false;
+        bool layersChanged = false;
+        for (ColliderEntry* solid : body.solids) {
+            const Node& at = solid->component->GetNode();
+            if (at.layer() != solid->layer) {
+                solid->layer = at.layer();
+                layersChanged = true;
+            }
+            Vec3 relPos(0), relScale(1);
+            Quat relRot(1, 0, 0, 0);
+            if (&at != &node) PoseIn(at, &node, relPos, relRot, relScale);
+            if (ScaleChanged(glm::abs(scale * relScale), solid->shapeScale)) {
+                rebuildScratch.push_back(solid);
+                continue;
+            }
+            // Zones on animated child nodes follow them inside the compound.
+            const Vec3 childPos = scale * relPos;
+            if (childPos != solid->childPos || relRot != solid->childRot) {
+                solid->childPos = childPos;
+                solid->childRot = relRot;
+                body.compound->updateChildTransform(
+                    solid->childIndex,
+                    ToBt(childPos + relRot * ShapeOriginOffset(*solid) - body.com, relRot), false);
+                childMoved = true;
+            }
+        }
+        if (childMoved) {
+            body.compound->recalculateLocalAabb();
+            if (body.body->isInWorld()) world.updateSingleAabb(body.body.get());
+        }
+        if (layersChanged) {
+            UpdateLayerBits(body);
+            if (body.body->isInWorld()) world.refreshBroadphaseProxy(body.body.get());
+        }
+        for (ColliderEntry* trigger : body.triggers) SyncStandalone(*trigger);
+    }
+    for (auto& collider : colliders) {
+        if (collider->object && !collider->body) SyncStandalone(*collider);
+    }
+    for (std::size_t i = 0; i < rebuildScratch.size(); ++i) RebuildCollider(*rebuildScratch[i]);
+    aabbsStale = true;
+}
+
+void PhysicsWorld::Impl::SyncStandalone(ColliderEntry& entry) {
+    btCollisionObject& object = *entry.object;
+    const Node& node = entry.component->GetNode();
+    if (node.layer() != entry.layer) {
+        entry.layer = node.layer();
+        entry.info.layerBits = 1u << entry.layer;
+        world.refreshBroadphaseProxy(&object);
+    }
+    Vec3 pos, scale;
+    Quat rot;
+    PoseIn(node, nullptr, pos, rot, scale);
+    if (glm::abs(scale) != entry.shapeScale) {
+        rebuildScratch.push_back(&entry);
+        return;
+    }
+    if (entry.body) {
+        const int state = entry.body->body->isActive() ? ACTIVE_TAG : ISLAND_SLEEPING;
+        if (object.getActivationState() != state) object.forceActivationState(state);
+    }
+    if (pos != entry.placedPos || rot != entry.placedRot) {
+        entry.placedPos = pos;
+        entry.placedRot = rot;
+        object.setWorldTransform(ToBt(pos + rot * ShapeOriginOffset(entry), rot));
+        world.updateSingleAabb(&object);
+    }
+}
+
+// --- velocities before the step --------------------------------------------------------
+
+void PhysicsWorld::Impl::ApplyForcesAndDrag(BodyEntry& body, float dt) {
+    Rigidbody& rb = *body.component;
+    btRigidBody& b = *body.body;
+    const bool moved = rb.hasMovePosition_ || rb.hasMoveRotation_;
+    const Vec3 targetPos = rb.hasMovePosition_ ? rb.movePosition_ : body.nodePos;
+    const Quat targetRot = rb.hasMoveRotation_ ? glm::normalize(rb.moveRotation_) : body.nodeRot;
+    rb.hasMovePosition_ = rb.hasMoveRotation_ = false;
+    body.writeNode = moved;
+
+    if (body.kinematic) {
+        rb.ClearPendingForces();
+        if (moved) {
+            // Only the world transform: Bullet derives the push velocity from the move.
+            b.setWorldTransform(ToBt(targetPos + targetRot * body.com, targetRot));
+            body.nodePos = targetPos;
+            body.nodeRot = targetRot;
+        }
+        body.steppedAwake = true;
+        return;
+    }
+    if (moved) Teleport(world, body, targetPos, targetRot);
+
+    const btTransform& t = b.getWorldTransform();
+    body.preStepPos = ToVec(t.getOrigin());
+    body.preStepRot = ToQuat(t.getRotation());
+    const bool pending = rb.HasPendingForces();
+    if (!b.isActive()) {
+        if (!pending) {
+            body.preStepVelocity = Vec3(0);
+            body.steppedAwake = false;
+            return;
+        }
+        b.activate(true);
+    }
+    body.steppedAwake = true;
+
+    const float invMass = 1.0f / rb.mass_;
+    Vec3 v = ToVec(b.getLinearVelocity());
+    v += (rb.force_ * invMass + rb.acceleration_) * dt + rb.impulse_ * invMass + rb.velocityChange_;
+    if (rb.useGravity_) v += gravity * dt;
+    v *= 1.0f / (1.0f + rb.drag_ * dt);
+    v *= ToVec(b.getLinearFactor());
+
+    const btMatrix3x3& invInertia = b.getInvInertiaTensorWorld();
+    Vec3 w = ToVec(b.getAngularVelocity());
+    w += ToVec(invInertia * ToBt(rb.torque_ * dt + rb.torqueImpulse_)) +
+         rb.angularAcceleration_ * dt + rb.angularVelocityChange_;
+    w *= 1.0f / (1.0f + rb.angularDrag_ * dt);
+    w *= ToVec(b.getAngularFactor());
+
+    b.setLinearVelocity(ToBt(v));
+    b.setAngularVelocity(ToBt(w));
+    body.preStepVelocity = v;
+    rb.ClearPendingForces();
+}
+
+// --- poses after the step --------------------------------------------------------------
+
+void PhysicsWorld::Impl::AfterStep(BodyEntry& body, float dt) {
+    Rigidbody& rb = *body.component;
+    btRigidBody& b = *body.body;
+    if (body.kinematic) {
+        if (body.writeNode) WriteNode(body, body.nodePos, body.nodeRot);
+        body.preStepVelocity = ToVec(b.getLinearVelocity());  // what Bullet made of the move
+        return;
+    }
+    if (!body.steppedAwake && !b.isActive() && !body.writeNode) return;
+
+    btTransform t = b.getWorldTransform();
+    Vec3 pos = ToVec(t.getOrigin());
+    Quat rot = ToQuat(t.getRotation());
+    bool adjusted = false;
+
+    // With split impulses the solver's push out of an overlap moves the body without touching
+    // its velocity: what it moved beyond velocity · dt is that push, and we shorten it.
+    const float maxPush = rb.maxDepenetrationVelocity_ * dt;
+    if (std::isfinite(maxPush)) {
+        const Vec3 drift = ToVec(b.getLinearVelocity()) * dt;
+        const Vec3 push = pos - body.preStepPos - drift;
+        const float length = glm::length(push);
+        if (length > maxPush) {
+            pos = body.preStepPos + drift + push * (maxPush / length);
+            adjusted = true;
+        }
+    }
+    using RC = RigidbodyConstraints;
+    const RC frozen[3] = {RC::FreezePositionX, RC::FreezePositionY, RC::FreezePositionZ};
+    for (int axis = 0; axis < 3; ++axis) {
+        if (HasAny(rb.constraints_, frozen[axis]) && pos[axis] != body.preStepPos[axis]) {
+            pos[axis] = body.preStepPos[axis];
+            adjusted = true;
+        }
+    }
+    if ((rb.constraints_ & RC::FreezeRotation) == RC::FreezeRotation && rot != body.preStepRot) {
+        rot = body.preStepRot;
+        adjusted = true;
+    }
+    if (adjusted) {
+        t.setOrigin(ToBt(pos));
+        t.setRotation(ToBt(rot));
+        b.setWorldTransform(t);
+        b.setInterpolationWorldTransform(t);
+        b.updateInertiaTensor();
+    }
+
+    const btVector3 w = b.getAngularVelocity();
+    const float speed = w.length();
+    if (speed > rb.maxAngularVelocity_ && speed > 0)
+        b.setAngularVelocity(w * (rb.maxAngularVelocity_ / speed));
+
+    WriteNode(body, pos - rot * body.com, rot);
+}
+
+}  // namespace dinosim

@@ -1,0 +1,44 @@
+#include "platform/render/skinned_mesh_renderer.h"
+
+#include <algorithm>
+
+#include "platform/core/node.h"
+
+namespace dinosim {
+
+Mat4 SkinnedMeshRenderer::RootMatrix() const {
+    Node* root = rootBone.Get();
+    if (!root) return GetNode().localToWorldMatrix();
+    for (std::size_t i = 0; i < bones.size(); ++i) {
+        if (bones[i].Get() == root && mesh && i < mesh->bindPoses.size()) {
+            return root->localToWorldMatrix() * mesh->bindPoses[i];
+        }
+    }
+    return root->localToWorldMatrix();
+}
+
+Bounds SkinnedMeshRenderer::worldBounds() const {
+    if (!mesh) return {};
+    Bounds b;
+    if (localBounds) {
+        Node* root = rootBone.Get();
+        b = TransformBounds((root ? *root : GetNode()).localToWorldMatrix(), *localBounds);
+    } else {
+        b = TransformBounds(RootMatrix(), mesh->bounds());
+    }
+    const Vec3 e = b.extents;
+    b.Expand(boundsMargin * std::max({e.x, e.y, e.z}));
+    return b;
+}
+
+void SkinnedMeshRenderer::ComputeSkinMatrices(std::vector<Mat4>& out) const {
+    const std::size_t count = mesh ? mesh->bindPoses.size() : 0;
+    out.resize(count);
+    const Mat4 fallback = GetNode().localToWorldMatrix();
+    for (std::size_t i = 0; i < count; ++i) {
+        Node* bone = i < bones.size() ? bones[i].Get() : nullptr;
+        out[i] = bone ? bone->localToWorldMatrix() * mesh->bindPoses[i] : fallback;
+    }
+}
+
+}  // namespace dinosim

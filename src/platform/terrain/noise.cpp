@@ -1,0 +1,86 @@
+#include "platform/terrain/noise.h"
+
+#include <cmath>
+#include <utility>
+
+#include "platform/core/random.h"
+
+namespace dinosim {
+
+namespace {
+float Fade(float t) {
+    return t * t * t * (t * (t * 6 - 15) + 10);
+}
+float Mix(float a, float b, float t) {
+    return a + (b - a) * t;
+}
+}  // namespace
+
+GradientNoise::GradientNoise(std::uint64_t seed) {
+    RandomSource random(seed);
+    std::array<std::uint8_t, 256> p;
+    for (int i = 0; i < 256; ++i) p[i] = std::uint8_t(i);
+    for (int i = 255; i > 0; --i) std::swap(p[i], p[random.Range(0, i + 1)]);
+    for (int i = 0; i < 512; ++i) perm_[i] = p[i & 255];
+}
+
+float GradientNoise::Gradient(int hash, float x, float y) const {
+    // Eight directions around the circle.
+    switch (hash & 7) {
+        case 0:
+            return x + y;
+        case 1:
+            return -x + y;
+        case 2:
+            return x - y;
+        case 3:
+            return -x - y;
+        case 4:
+            return x;
+        case 5:
+            return -x;
+        case 6:
+            return y;
+        default:
+            return -y;
+    }
+}
+
+float GradientNoise::Sample(float x, float y) const {
+    const float fx = std::floor(x), fy = std::floor(y);
+    const int xi = int(fx) & 255, yi = int(fy) & 255;
+    const float dx = x - fx, dy = y - fy;
+    const float u = Fade(dx), v = Fade(dy);
+    const int aa = perm_[perm_[xi] + yi], ab = perm_[perm_[xi] + yi + 1];
+    const int ba = perm_[perm_[xi + 1] + yi], bb = perm_[perm_[xi + 1] + yi + 1];
+    const float bottom = Mix(Gradient(aa, dx, dy), Gradient(ba, dx - 1, dy), u);
+    const float top = Mix(Gradient(ab, dx, dy - 1), Gradient(bb, dx - 1, dy - 1), u);
+    // The diagonal gradients reach about ±1.4; scale into about [-1, 1].
+    return Mix(bottom, top, v) * 0.7f;
+}
+
+float GradientNoise::Fractal(float x, float y, int octaves, float gain) const {
+    float sum = 0, amplitude = 1, norm = 0, frequency = 1;
+    for (int i = 0; i < octaves; ++i) {
+        // Offsetting each octave keeps the lattice zeros from lining up.
+        sum += amplitude * Sample(x * frequency + 17.3f * i, y * frequency - 9.1f * i);
+        norm += amplitude;
+        amplitude *= gain;
+        frequency *= 2;
+    }
+    return norm > 0 ? sum / norm : 0;
+}
+
+float GradientNoise::Ridged(float x, float y, int octaves) const {
+    float sum = 0, amplitude = 1, norm = 0, frequency = 1;
+    for (int i = 0; i < octaves; ++i) {
+        const float n = 1 - std::fabs(Sample(x * frequency + 31.7f * i, y * frequency + 5.3f * i));
+        sum += amplitude * n * n;
+        norm += amplitude;
+        amplitude *= 0.5f;
+        frequency *= 2;
+    }
+    return norm > 0 ? sum / norm : 0;
+}
+
+}  // namespace dinosim

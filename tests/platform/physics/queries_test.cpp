@@ -1,0 +1,193 @@
+// Ray casts, line casts and sphere overlaps with layer masks and the trigger switch; the layer
+// collision matrix.
+#include "physics_fixture.h"
+#include "platform/physics/physics.h"
+
+namespace dinosim::physics_test {
+namespace {
+
+constexpr int kZoneLayer = 9;
+
+// A column, top to bottom: a body whose child zone "head" (layer 9) sits at y = 6, a water
+// trigger from y = 2 to 3, and the ground whose top is at y = 0.
+class QueriesTest : public PhysicsFixture {
+  protected:
+    Rigidbody* creature = nullptr;
+
+    void SetUp() override {
+        StaticBox("ground", {0, -0.5f, 0}, {20, 1, 20});
+        StaticBox("Water", {0, 2.5f, 0}, {4, 1, 4}, Layers::kWater, /*trigger=*/true);
+        Node& root = scene().CreateNode("creature");
+        root.SetPosition({0, 5, 0});
+        creature = &root.AddComponent<Rigidbody>();
+        creature->SetKinematic(true);
+        root.AddComponent<BoxCollider>().SetSize({0.5f, 0.5f, 0.5f});  // torso, off the column
+        Node& head = root.CreateChild("head");
+        head.SetLocalPosition({0, 1, 0});
+        head.SetLayer(kZoneLayer);
+        head.AddComponent<SphereCollider>().SetRadius(0.5f);
+        root.GetComponent<BoxCollider>()->SetCenter({3, 0, 0});
+    }
+};
+
+TEST_F(QueriesTest, RayRespectsMasksAndTheTriggerSwitch) {
+    using Q = QueryTriggerInteraction;
+    const LayerMask noZones = ~LayerMask::Of(kZoneLayer);
+    struct Case {
+        const char* name;
+        LayerMask mask;
+        Q triggers;
+        const char* hitName;  // null: no hit
+        float distance;
+    };
+    const Case cases[] = {
+        {"everything", LayerMask::All(), Q::Collide, "head", 10 - 6.5f},
+        {"without zones", noZones, Q::Collide, "Water", 10 - 3.0f},
+        {"without zones or triggers", noZones, Q::Ignore, "ground", 10.0f},
+        {"only water, triggers ignored", LayerMask::Of(Layers::kWater), Q::Ignore, nullptr, 0},
+        {"only water", LayerMask::Of(Layers::kWater), Q::Collide, "Water", 7.0f},
+        {"nothing", LayerMask::None(), Q::Collide, nullptr, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RaycastHit hit;
+        const bool found = world.Raycast({0, 10, 0}, {0, -2, 0}, hit, 100, c.mask, c.triggers);
+        ASSERT_EQ(found, c.hitName != nullptr);
+        if (!found) continue;
+        EXPECT_EQ(hit.node()->name(), c.hitName);
+        EXPECT_NEAR(hit.distance, c.distance, 1e-3f);
+        EXPECT_NEAR(hit.point.y, 10 - c.distance, 1e-3f);
+        EXPECT_NEAR(hit.normal.y, 1, 1e-4f);
+    }
+}
+
+TEST_F(QueriesTest, HitNamesTheChildZoneItsLayerAndItsBody) {
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({0, 10, 0}, {0, -1, 0}, hit));
+    EXPECT_EQ(hit.node()->name(), "head");
+    EXPECT_EQ(hit.node()->layer(), kZoneLayer);
+    EXPECT_EQ(hit.rigidbody.Get(), creature);
+    // The torso, off to the side, answers for itself.
+    ASSERT_TRUE(Physics::Raycast({3, 10, 0}, {0, -1, 0}, 20, hit));
+    EXPECT_EQ(hit.node()->name(), "creature");
+    EXPECT_NEAR(hit.point.y, 5.25f, 1e-3f);
+    // A ground ray has no body.
+    ASSERT_TRUE(Physics::Raycast({8, 10, 0}, {0, -1, 0}, hit));
+    EXPECT_FALSE(hit.rigidbody);
+}
+
+TEST_F(QueriesTest, ZonesThatChangeLayerAreFilteredByTheirNewLayer) {
+    scene().Find("creature")->Find("head")->SetLayer(10);
+    world.SyncTransforms();
+    RaycastHit hit;
+    ASSERT_TRUE(world.Raycast({0, 10, 0}, {0, -1, 0}, hit, 20, LayerMask::Of(10)));
+    EXPECT_EQ(hit.node()->name(), "head");
+    EXPECT_FALSE(world.Raycast({0, 10, 0}, {0, -1, 0}, hit, 20, LayerMask::Of(kZoneLayer)));
+}
+
+TEST_F(QueriesTest, ShapesFollowTheirCentreNodeScaleAndAxis) {
+    struct Case {
+        const char* name;
+        Vec3 scale;
+        Vec3 center;
+        int capsuleAxis;  // -1: a box of size 1
+        float expectTop;  // world height of the top under a ray at (x, z) = (40, 0)
+    };
+    const Case cases[] = {
+        {"box scaled 2 x 3 x 2", {2, 3, 2}, {0, 0, 0}, -1, 1.5f},
+        {"box with its centre raised", {1, 1, 1}, {0, 2, 0}, -1, 2.5f},
+        {"box with a scaled centre", {1, 2, 1}, {0, 1, 0}, -1, 3.0f},
+        {"capsule along Y", {1, 1, 1}, {0, 0, 0}, 1, 1.0f},  // half its height of 2
+        {"capsule along X", {1, 1, 1}, {0, 0, 0}, 0, 0.5f},  // its radius
+        {"capsule along Y scaled", {1, 2, 1}, {0, 0, 0}, 1, 2.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Node& node = scene().CreateNode(c.name);
+        node.SetPosition({40, 0, 0});
+        node.SetLocalScale(c.scale);
+        if (c.capsuleAxis < 0) {
+            node.AddComponent<BoxCollider>().SetCenter(c.center);
+        } else {
+            auto& capsule = node.AddComponent<CapsuleCollider>();
+            capsule.SetDirection(c.capsuleAxis);
+            capsule.SetCenter(c.center);
+        }
+        RaycastHit hit;
+        ASSERT_TRUE(world.Raycast({40, 20, 0}, {0, -1, 0}, hit, 40));
+        EXPECT_EQ(hit.node(), &node);
+        EXPECT_NEAR(hit.point.y, c.expectTop, 1e-3f);
+        node.SetActive(false);
+    }
+}
+
+TEST_F(QueriesTest, RaysLinesAndAllHits) {
+    RaycastHit hit;
+    EXPECT_FALSE(world.Raycast({0, 10, 0}, {0, -1, 0}, hit, 3.0f));  // too short to reach
+    EXPECT_FALSE(world.Raycast({0, 10, 0}, {0, 0, 0}, hit));         // no direction
+    EXPECT_FALSE(world.Linecast({8, 10, 0}, {8, 0.5f, 0}));
+    EXPECT_TRUE(world.Linecast({8, 10, 0}, {8, -0.5f, 0}, hit));
+    EXPECT_NEAR(hit.distance, 10, 1e-3f);
+    // A ray that starts inside a collider does not hit that one.
+    ASSERT_TRUE(
+        world.Raycast({0, 6, 0}, {0, -1, 0}, hit, kInfinity, ~LayerMask::Of(Layers::kWater)));
+    EXPECT_EQ(hit.node()->name(), "ground");
+
+    std::vector<RaycastHit> hits;
+    world.RaycastAll({0, 10, 0}, {0, -1, 0}, hits);
+    std::vector<std::string> names;
+    for (const RaycastHit& h : hits) names.push_back(h.node()->name());
+    EXPECT_THAT(names, ::testing::ElementsAre("head", "Water", "ground"));
+}
+
+TEST_F(QueriesTest, OverlapSphereFindsCollidersByMaskAndTriggerSwitch) {
+    using Q = QueryTriggerInteraction;
+    const auto names = [](const std::vector<Collider*>& found) {
+        std::vector<std::string> out;
+        for (Collider* c : found) out.push_back(c->GetNode().name());
+        return out;
+    };
+    EXPECT_THAT(names(world.OverlapSphere({0, 2, 0}, 2.2f)),
+                ::testing::ElementsAre("ground", "Water"));
+    EXPECT_THAT(names(world.OverlapSphere({0, 2, 0}, 2.2f, LayerMask::All(), Q::Ignore)),
+                ::testing::ElementsAre("ground"));
+    EXPECT_THAT(names(world.OverlapSphere({0, 5.5f, 0}, 1.0f)), ::testing::ElementsAre("head"));
+    EXPECT_THAT(names(world.OverlapSphere({0, 5.5f, 0}, 1.0f, ~LayerMask::Of(kZoneLayer))),
+                ::testing::ElementsAre());
+    EXPECT_TRUE(world.CheckSphere({3, 5, 0}, 0.1f));  // inside the torso
+    EXPECT_FALSE(world.CheckSphere({-5, 5, 0}, 1.0f));
+}
+
+TEST_F(QueriesTest, IgnoredLayerPairsPassThroughEachOther) {
+    constexpr int kGhost = 12;
+    world.IgnoreLayerCollision(kGhost, Layers::kDefault);
+    EXPECT_TRUE(world.GetIgnoreLayerCollision(Layers::kDefault, kGhost));
+    Rigidbody& ghost = SphereBody("ghost", {-6, 2, 0}, 0.5f, 1, /*gravity=*/true);
+    ghost.GetNode().SetLayer(kGhost);
+    Rigidbody& solid = SphereBody("solid", {6, 2, 0}, 0.5f, 1, /*gravity=*/true);
+    Step(60);
+    EXPECT_LT(ghost.position().y, -2);
+    EXPECT_NEAR(solid.position().y, 0.5f, 0.02f);
+    // Per zone: a body whose low zone is a ghost rests on its solid zone above it.
+    Node& twoZones = scene().CreateNode("two zones");
+    twoZones.SetPosition({0, 3, 6});
+    Rigidbody& zoned = twoZones.AddComponent<Rigidbody>();
+    zoned.SetFreezeRotation(true);
+    Node& low = twoZones.CreateChild("low");
+    low.SetLayer(kGhost);
+    low.SetLocalPosition({0, -1, 0});
+    low.AddComponent<SphereCollider>().SetRadius(0.5f);
+    twoZones.AddComponent<SphereCollider>().SetRadius(0.5f);
+    Step(80);
+    EXPECT_NEAR(twoZones.position().y, 0.5f, 0.02f);
+
+    // Collisions come back once the pair is no longer ignored.
+    world.IgnoreLayerCollision(kGhost, Layers::kDefault, false);
+    ghost.GetNode().SetPosition({-6, 2, 0});
+    ghost.SetVelocity(Vec3(0));
+    Step(60);
+    EXPECT_NEAR(ghost.position().y, 0.5f, 0.02f);
+}
+
+}  // namespace
+}  // namespace dinosim::physics_test
