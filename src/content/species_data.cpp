@@ -252,7 +252,7 @@ bool ReadHead(FieldReader& parent, HeadSteering& head) {
            r.Float("t", Positive(10), head.t);
 }
 
-bool ReadCodes(FieldReader& parent, ActionCodes& codes) {
+bool ReadCodes(FieldReader& parent, SpeciesCodes& codes) {
     const json* object = parent.Object("codes");
     if (!object) return false;
     FieldReader r(parent.ctx(), *object, "codes.");

@@ -102,7 +102,7 @@ struct HeadSteering {
 };
 
 // The "Idle" codes the controller passes to the AI and to player input; 0 means "none".
-struct ActionCodes {
+struct SpeciesCodes {
     std::array<int, 4> idle{};  // idle1..idle4
     int eat = 0;
     int drink = 0;
@@ -198,7 +198,7 @@ struct SpeciesData {
     // Controller constants.
     IkType ikType = IkType::None;
     HeadSteering head;
-    ActionCodes codes;
+    SpeciesCodes codes;
     Pushes pushes;
     std::optional<JumpData> jump;  // present exactly when canJump
 

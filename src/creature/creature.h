@@ -159,6 +159,9 @@ class Creature : public Component {
     NodeRef sledgePointsObject;
     int sledgeStartCount = 0;
     float walkingSpeedChange = 1;
+    // Set by a director (the parade, tools): the AI and player input leave the controller's
+    // parameters alone, so the director's values drive the creature.
+    bool externallyDriven = false;
 
     // --- life cycle and status (creature_status.cpp)
     // -----------------------------------------------
@@ -236,6 +239,14 @@ class Creature : public Component {
     void NoteBehavior();
 
   protected:
+    // Our rigs keep every bone's rest frame aligned with the model (+Z forward, +Y up, +X
+    // right), so steering turns bones about these axes: yaw about up, nod about right, roll
+    // about forward; a bone's push along the body goes along its forward axis.
+    static constexpr Vec3 kBoneYawAxis{0, 1, 0};
+    static constexpr Vec3 kBoneNodAxis{1, 0, 0};
+    static constexpr Vec3 kBoneRollAxis{0, 0, 1};
+    static constexpr Vec3 kBoneForward{0, 0, 1};
+
     // Step 4 of every species' physics step: the AI or the player drives the controller, and a
     // dead creature's controller is told so.
     void Drive(const ActionCodes& codes);

@@ -371,6 +371,7 @@ void Creature::PlayOn(int index, const AudioClipPtr& clip, float pitchMin, float
 }
 
 void Creature::Drive(const ActionCodes& k) {
+    if (externallyDriven && health != 0) return;
     if (useAI && health != 0) {
         AICore(k.idle1, k.idle2, k.idle3, k.idle4, k.eat, k.drink, k.sleep);
     } else if (health != 0) {
