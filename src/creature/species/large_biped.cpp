@@ -11,6 +11,40 @@
 
 namespace dinosim {
 
+namespace {
+// The family's states, in the order the state mapping tests them.
+constexpr const char* kStateSuffixes[] = {
+    "Idle1A",    "Idle2A",   "Die1",     "Die2",     "Step1+",   "Step2+",   "ToIdle1C",
+    "ToIdle2B",  "ToIdle2D", "ToEatA",   "ToEatC",   "StepAtk1", "StepAtk2", "Walk",
+    "WalkGrowl", "Run",      "RunGrowl", "WalkAtk1", "WalkAtk2", "Step1-",   "Step2-",
+    "ToSleep2",  "Strafe1-", "Strafe2+", "Strafe1+", "Strafe2-", "IdleAtk1", "IdleAtk2",
+    "EatA",      "EatB",     "EatC",     "Sleep",    "ToSleep1", "ToIdle2A", "Idle1B",
+    "Idle1C",    "Idle2B",   "Idle2C",   "Idle2D",   "Die1-",    "Die2-"};
+}  // namespace
+
+std::vector<std::string> LargeBiped::StateNamesFor(const std::string& prefix) {
+    std::vector<std::string> names;
+    for (const char* suffix : kStateSuffixes) names.push_back(prefix + "|" + suffix);
+    return names;
+}
+
+const std::vector<std::string>& Carn::StateNames() {
+    static const std::vector<std::string> names = StateNamesFor("Carn");
+    return names;
+}
+const std::vector<std::string>& Rex::StateNames() {
+    static const std::vector<std::string> names = StateNamesFor("Rex");
+    return names;
+}
+const std::vector<std::string>& Spino::StateNames() {
+    static const std::vector<std::string> names = StateNamesFor("Spino");
+    return names;
+}
+const std::vector<std::string>& Bary::StateNames() {
+    static const std::vector<std::string> names = StateNamesFor("Bary");
+    return names;
+}
+
 // The family's state names, hashed once per species.
 struct LargeBiped::States {
     explicit States(const std::string& p) {

@@ -5,6 +5,7 @@
 // head, neck, tail, hips and jaw are turned by the steering angles and the feet find the ground.
 
 #include <string>
+#include <vector>
 
 #include "creature/creature.h"
 
@@ -19,6 +20,9 @@ class LargeBiped : public Creature {
 
     // Plays a named sound at its fifteenth of the cycle (once per cycle).
     void PlaySound(std::string_view name, int time);
+
+    // Every state name the state mapping tests, with `prefix` ("Carn|Walk"…).
+    static std::vector<std::string> StateNamesFor(const std::string& prefix);
 
   protected:
     // What tells one species of the family from another.
@@ -47,18 +51,22 @@ class LargeBiped : public Creature {
 class Carn final : public LargeBiped {
   public:
     Carn();
+    static const std::vector<std::string>& StateNames();
 };
 class Rex final : public LargeBiped {
   public:
     Rex();
+    static const std::vector<std::string>& StateNames();
 };
 class Spino final : public LargeBiped {
   public:
     Spino();
+    static const std::vector<std::string>& StateNames();
 };
 class Bary final : public LargeBiped {
   public:
     Bary();
+    static const std::vector<std::string>& StateNames();
 };
 
 }  // namespace dinosim
