@@ -65,7 +65,9 @@ int RunGame(const CommandLine& options, std::string& error) {
     std::unique_ptr<Window> window;
     if (!options.headless) {
         WindowSettings settings;
+        // A screenshot run renders off-screen as fast as it can.
         settings.visible = options.screenshotFile.empty();
+        settings.vsync = options.screenshotFile.empty();
         window = Window::Open(settings, error);
         if (!window) {
             error = "cannot open a window: " + error + " (use --headless)";

@@ -3,16 +3,19 @@
 #include "platform/render/render_test_scene.h"
 #include "platform/scene/scene_manager.h"
 #include "scenes/sandbox_scene.h"
+#include "scenes/viewer_scene.h"
 
 namespace dinosim {
 
 void RegisterGameScenes() {
     SceneManager::RegisterBuilder(kSandboxSceneName, BuildSandboxScene);
     SceneManager::RegisterBuilder("RenderTest", BuildRenderTestScene);
+    SceneManager::RegisterBuilder(kViewerSceneName, BuildViewerScene);
 }
 
+// Until the game's own scenes exist, a run starts in the island viewer.
 std::string FirstSceneName() {
-    return kSandboxSceneName;
+    return kViewerSceneName;
 }
 
 }  // namespace dinosim
