@@ -205,6 +205,22 @@ void PoseIn(const Node& node, const Node* ancestor, Vec3& pos, Quat& rot, Vec3& 
 // From the collider node's origin to its Bullet shape's origin, in the node's rotated frame.
 Vec3 ShapeOriginOffset(const ColliderEntry& entry);
 
+// 1 for every world axis a body may turn about, 0 for a frozen one.
+inline Vec3 FreeRotationAxes(RigidbodyConstraints c) {
+    using RC = RigidbodyConstraints;
+    return Vec3(HasAny(c, RC::FreezeRotationX) ? 0 : 1, HasAny(c, RC::FreezeRotationY) ? 0 : 1,
+                HasAny(c, RC::FreezeRotationZ) ? 0 : 1);
+}
+
+// What Bullet is told about rotation freezes: all or nothing. Bullet scales the inverse inertia
+// by its angular factor on one side only (I⁻¹·F); once the body has turned, that product is not
+// symmetric, and for a long body with one axis frozen a contact's effective mass can come out
+// near zero or negative — the solver then answers with an enormous impulse. Partial freezes are
+// therefore applied by us around the step (see AfterStep), never by Bullet.
+inline btVector3 BulletAngularFactor(RigidbodyConstraints c) {
+    return FreeRotationAxes(c) == Vec3(0) ? btVector3(0, 0, 0) : btVector3(1, 1, 1);
+}
+
 }  // namespace dinosim::physics_detail
 
 namespace dinosim {

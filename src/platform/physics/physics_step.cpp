@@ -34,6 +34,21 @@ bool ScaleChanged(const Vec3& now, const Vec3& built) {
     return glm::any(glm::greaterThan(d, 1e-5f * glm::max(glm::abs(built), Vec3(1))));
 }
 
+// The turn of a unit quaternion as axis · angle (shortest way round), and back.
+Vec3 RotationVector(Quat q) {
+    if (q.w < 0) q = -q;
+    const Vec3 v(q.x, q.y, q.z);
+    const float s = glm::length(v);
+    if (s < 1e-12f) return 2.0f * v;
+    return v * (2.0f * std::atan2(s, q.w) / s);
+}
+
+Quat FromRotationVector(const Vec3& turn) {
+    const float angle = glm::length(turn);
+    if (angle < 1e-12f) return glm::normalize(Quat(1, 0.5f * turn.x, 0.5f * turn.y, 0.5f * turn.z));
+    return glm::angleAxis(angle, turn / angle);
+}
+
 void WriteNode(BodyEntry& body, const Vec3& pos, const Quat& rot) {
     Node& node = body.component->GetNode();
     node.SetPosition(pos);
@@ -227,7 +242,7 @@ void PhysicsWorld::Impl::ApplyForcesAndDrag(BodyEntry& body, float dt) {
     w += ToVec(invInertia * ToBt(rb.torque_ * dt + rb.torqueImpulse_)) +
          rb.angularAcceleration_ * dt + rb.angularVelocityChange_;
     w *= 1.0f / (1.0f + rb.angularDrag_ * dt);
-    w *= ToVec(b.getAngularFactor());
+    w *= FreeRotationAxes(rb.constraints_);
 
     b.setLinearVelocity(ToBt(v));
     b.setAngularVelocity(ToBt(w));
@@ -272,9 +287,23 @@ void PhysicsWorld::Impl::AfterStep(BodyEntry& body, float dt) {
             adjusted = true;
         }
     }
-    if ((rb.constraints_ & RC::FreezeRotation) == RC::FreezeRotation && rot != body.preStepRot) {
-        rot = body.preStepRot;
-        adjusted = true;
+    const Vec3 freeAxes = FreeRotationAxes(rb.constraints_);
+    btVector3 w = b.getAngularVelocity();
+    if (freeAxes == Vec3(0)) {
+        if (rot != body.preStepRot) {
+            rot = body.preStepRot;
+            adjusted = true;
+        }
+    } else if (freeAxes != Vec3(1)) {
+        // Bullet turned the body freely (see BulletAngularFactor); keep only the turn about the
+        // free axes, of the pose and of the spin.
+        w *= ToBt(freeAxes);
+        b.setAngularVelocity(w);
+        const Vec3 turn = RotationVector(rot * glm::inverse(body.preStepRot));
+        if (turn * freeAxes != turn) {
+            rot = glm::normalize(FromRotationVector(turn * freeAxes) * body.preStepRot);
+            adjusted = true;
+        }
     }
     if (adjusted) {
         t.setOrigin(ToBt(pos));
@@ -284,7 +313,6 @@ void PhysicsWorld::Impl::AfterStep(BodyEntry& body, float dt) {
         b.updateInertiaTensor();
     }
 
-    const btVector3 w = b.getAngularVelocity();
     const float speed = w.length();
     if (speed > rb.maxAngularVelocity_ && speed > 0)
         b.setAngularVelocity(w * (rb.maxAngularVelocity_ / speed));

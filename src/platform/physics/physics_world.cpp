@@ -525,13 +525,10 @@ void PhysicsWorld::Impl::ApplyBodyFlags(BodyEntry& body) {
     const btVector3 linear(HasAny(c, RC::FreezePositionX) ? 0 : 1,
                            HasAny(c, RC::FreezePositionY) ? 0 : 1,
                            HasAny(c, RC::FreezePositionZ) ? 0 : 1);
-    const btVector3 angular(HasAny(c, RC::FreezeRotationX) ? 0 : 1,
-                            HasAny(c, RC::FreezeRotationY) ? 0 : 1,
-                            HasAny(c, RC::FreezeRotationZ) ? 0 : 1);
     b.setLinearFactor(linear);
-    b.setAngularFactor(angular);
+    b.setAngularFactor(BulletAngularFactor(c));
     b.setLinearVelocity(b.getLinearVelocity() * linear);
-    b.setAngularVelocity(b.getAngularVelocity() * angular);
+    b.setAngularVelocity(b.getAngularVelocity() * ToBt(FreeRotationAxes(c)));
 
     if (!b.isInWorld()) {
         world.addRigidBody(&b, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);

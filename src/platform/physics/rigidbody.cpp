@@ -56,6 +56,8 @@ void Rigidbody::SetDetectCollisions(bool detect) {
 }
 
 void Rigidbody::SetConstraints(RigidbodyConstraints constraints) {
+    // Creatures set their constraints every step; only a change needs the body rebuilt.
+    if (constraints == constraints_) return;
     constraints_ = constraints;
     Changed();
 }
@@ -102,7 +104,7 @@ void Rigidbody::SetAngularVelocity(const Vec3& radiansPerSecond) {
     Vec3 w = radiansPerSecond;
     const float speed = glm::length(w);
     if (speed > maxAngularVelocity_ && speed > 0) w *= maxAngularVelocity_ / speed;
-    b.setAngularVelocity(ToBt(w) * b.getAngularFactor());
+    b.setAngularVelocity(ToBt(w * FreeRotationAxes(constraints_)));
     if (w != Vec3(0)) b.activate(true);
 }
 

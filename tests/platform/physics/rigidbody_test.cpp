@@ -4,6 +4,7 @@
 
 #include "physics_fixture.h"
 #include "platform/math/rotation.h"
+#include "platform/physics/height_field_collider.h"
 
 namespace dinosim::physics_test {
 namespace {
@@ -241,6 +242,51 @@ TEST_F(RigidbodyTest, DisablingTheBodyLeavesItsCollidersStatic) {
     body.SetEnabled(true);
     Step(10);
     EXPECT_LT(root.position().y, 5);
+}
+
+// A long creature-like body with one rotation axis frozen, turned away from the world axes and
+// driven across bumpy terrain while its zone collider swings with an animated bone. Its
+// contacts far from the centre of mass once met a near-zero effective mass in the solver and
+// threw the body off at ~1e6 m/s in a single step.
+TEST_F(RigidbodyTest, PartlyFrozenLongBodyOnTerrainStaysCalm) {
+    constexpr int kSamples = 65;
+    auto heights = std::make_shared<std::vector<float>>(kSamples * kSamples);
+    for (int z = 0; z < kSamples; ++z) {
+        for (int x = 0; x < kSamples; ++x)
+            (*heights)[z * kSamples + x] =
+                0.6f * std::sin(0.7f * x) * std::cos(0.5f * z) + 0.05f * x;
+    }
+    Node& ground = scene().CreateNode("ground");
+    ground.SetPosition({-32, 0, -32});
+    ground.AddComponent<HeightFieldCollider>().SetHeights(heights, kSamples, kSamples, {64, 64});
+
+    Node& root = scene().CreateNode("creature");
+    root.SetPosition({0, 1.2f, 0});
+    root.SetRotation(Euler(0, 113, 0));
+    Node& bone = scene().CreateNode("spine");
+    bone.SetParent(&root, false);
+    bone.SetLocalPosition({0, 1.6f, 5.7f});
+    bone.AddComponent<BoxCollider>().SetSize({1.6f, 1.4f, 13});
+    Rigidbody& body = root.AddComponent<Rigidbody>();
+    body.SetMass(644);
+    body.SetUseGravity(true);
+    body.SetMaxDepenetrationVelocity(5);
+    body.SetConstraints(RigidbodyConstraints::FreezeRotationZ);
+
+    float fastest = 0, fastestSpin = 0;
+    for (int i = 0; i < 200; ++i) {
+        bone.SetLocalRotation(Euler(4 * std::sin(0.3f * i), 6 * std::sin(0.2f * i), 0));
+        const Vec3 v = body.velocity();
+        body.SetVelocity(Vec3(9 * root.forward().x, v.y, 9 * root.forward().z));
+        Step();
+        fastest = std::max(fastest, glm::length(body.velocity()));
+        fastestSpin = std::max(fastestSpin, glm::length(body.angularVelocity()));
+        ASSERT_TRUE(std::isfinite(root.position().x + root.position().y + root.position().z));
+    }
+    EXPECT_LT(fastest, 20.0f);
+    EXPECT_LT(fastestSpin, 6.0f);  // the explosion pins it at the limit of 7
+    EXPECT_LT(glm::length(root.position()), 60.0f);
+    EXPECT_NEAR(body.angularVelocity().z, 0, 1e-6f);  // the frozen axis still holds
 }
 
 }  // namespace
