@@ -10,6 +10,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/node.h"
 #include "platform/core/scene.h"
+#include "platform/terrain/terrain.h"
 
 namespace dinosim {
 
@@ -24,6 +25,7 @@ nlohmann::json BuildRunReport(Engine& engine, const RunFigures& figures) {
     report["unscaledTime"] = t.unscaledTime;
     report["wallTime"] = figures.wallSeconds;
     report["creatures"] = nlohmann::json::array();
+    const Terrain* terrain = Terrain::Active();
     std::vector<Node*> roots;
     engine.activeScene().FindAllWithTag("Creature", roots);
     for (Node* node : roots) {
@@ -42,6 +44,9 @@ nlohmann::json BuildRunReport(Engine& engine, const RunFigures& figures) {
             {"isDead", c->isDead},
             {"isInWater", c->isInWater},
             {"isOnGround", c->isOnGround},
+            {"canSwim", c->canSwim},
+            {"canWalk", c->canWalk},
+            {"groundHeight", terrain ? nlohmann::json(terrain->SampleHeight(p)) : nlohmann::json()},
             {"behaviorsVisited", c->behaviorsVisited()},
         });
     }

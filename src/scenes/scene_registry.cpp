@@ -2,6 +2,7 @@
 
 #include "platform/render/render_test_scene.h"
 #include "platform/scene/scene_manager.h"
+#include "scenes/parade/parade_scene.h"
 #include "scenes/sandbox_scene.h"
 #include "scenes/viewer_scene.h"
 
@@ -11,11 +12,12 @@ void RegisterGameScenes() {
     SceneManager::RegisterBuilder(kSandboxSceneName, BuildSandboxScene);
     SceneManager::RegisterBuilder("RenderTest", BuildRenderTestScene);
     SceneManager::RegisterBuilder(kViewerSceneName, BuildViewerScene);
+    SceneManager::RegisterBuilder(kParadeSceneName, BuildParadeScene);
 }
 
-// Until the game's own scenes exist, a run starts in the island viewer.
+// Until the game's own scenes exist, a run starts in the parade of all species.
 std::string FirstSceneName() {
-    return kViewerSceneName;
+    return kParadeSceneName;
 }
 
 }  // namespace dinosim

@@ -1,0 +1,144 @@
+#include "content/animation/rig.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace dinosim::anim {
+
+namespace {
+
+int Index(const SkeletonLayout& layout, const std::string& name) {
+    return name.empty() ? -1 : layout.Find(name);
+}
+
+std::vector<int> Indices(const SkeletonLayout& layout, const std::vector<std::string>& names) {
+    std::vector<int> out;
+    for (const std::string& name : names) {
+        if (const int i = Index(layout, name); i >= 0) out.push_back(i);
+    }
+    return out;
+}
+
+// The ground contact of a limb: the flyers' wrists touch down with the walking fingers (the
+// wrist's child 1); every other limb with the ball bone (the lower bone's first child).
+RigLimb MakeLimb(const SkeletonLayout& layout, const LimbChain& chain, float side, bool fore,
+                 bool flyerArm) {
+    RigLimb limb;
+    limb.upper = Index(layout, chain.upper);
+    limb.middle = Index(layout, chain.middle);
+    limb.lower = Index(layout, chain.lower);
+    limb.side = side;
+    limb.fore = fore;
+    if (limb.lower >= 0) {
+        const std::vector<int> children = layout.Children(limb.lower);
+        const std::size_t pick = flyerArm ? 1 : 0;
+        if (children.size() > pick) limb.contact = children[pick];
+    }
+    if (limb.contact >= 0) {
+        auto length = [&](int bone) { return glm::length(layout.bones[bone].localPosition); };
+        limb.reach = length(limb.middle) + length(limb.lower) + length(limb.contact);
+    }
+    return limb;
+}
+
+float Speed(float push) {
+    // On the ground (drag 4) a steady push settles at push / 4 units per second.
+    return std::max(push, 1.0f) / 4.0f;
+}
+
+Timings MakeTimings(const SpeciesData& s, float hip, float leg, float length) {
+    // `leg` is the shortest walking limb's reach: every foot must keep up with the others.
+    Timings t;
+    t.scale = std::clamp(std::sqrt(hip / 3.0f), 0.6f, 1.4f);
+    // A stance covers at most about a leg length walking and 1.4 running; the cycle follows
+    // from the gait's speed so planted feet keep pace with the ground.
+    constexpr float kWalkStance = 0.6f, kRunStance = 0.38f;
+    const float walkSpeed = Speed(s.pushes.walk);
+    const float runSpeed = Speed(std::max(s.pushes.run, s.pushes.walk));
+    t.walkCycle = std::clamp(0.8f * leg / (walkSpeed * kWalkStance), 0.45f, 3.0f);
+    t.runCycle = std::clamp(1.1f * leg / (runSpeed * kRunStance), 0.3f, 0.85f * t.walkCycle);
+    t.walkStride = std::min(walkSpeed * kWalkStance * t.walkCycle, 0.8f * leg);
+    t.runStride = std::min(runSpeed * kRunStance * t.runCycle, 1.1f * leg);
+    t.swimCycle = std::clamp(0.45f * std::sqrt(length), 0.6f, 3.5f);
+    const float span = s.proportions.wingSpan > 0 ? s.proportions.wingSpan : length;
+    t.flapCycle = std::clamp(0.26f * std::sqrt(span), 0.3f, 1.4f);
+    return t;
+}
+
+}  // namespace
+
+MotionClass MotionClassOf(BodyPlan plan) {
+    switch (plan) {
+        case BodyPlan::LargeBiped:
+        case BodyPlan::SmallBiped:
+            return MotionClass::Biped;
+        case BodyPlan::Quadruped:
+        case BodyPlan::Sauropod:
+            return MotionClass::Quadruped;
+        case BodyPlan::Sprawler:
+            return MotionClass::Sprawler;
+        case BodyPlan::Flyer:
+            return MotionClass::Flyer;
+        case BodyPlan::Swimmer:
+            return MotionClass::Swimmer;
+        case BodyPlan::Fish:
+            return MotionClass::Fish;
+        case BodyPlan::ShelledSwimmer:
+            return MotionClass::Shelled;
+    }
+    return MotionClass::Biped;
+}
+
+std::vector<const RigLimb*> Rig::Legs() const {
+    std::vector<const RigLimb*> legs;
+    for (const RigLimb* limb : {&rightLeg, &leftLeg, &rightArm, &leftArm}) {
+        if (limb->present() && limb->contact >= 0) legs.push_back(limb);
+    }
+    return legs;
+}
+
+Rig MakeRig(const SkeletonLayout& layout, const SpeciesData& species) {
+    const SkeletonSpec& spec = layout.spec;
+    Rig rig;
+    rig.layout = &layout;
+    rig.species = &species;
+    rig.motion = MotionClassOf(layout.plan);
+    rig.root = Index(layout, spec.root);
+    rig.spine = Indices(layout, spec.spine);
+    rig.neck = Indices(layout, spec.neck);
+    rig.tail = Indices(layout, spec.tail);
+    rig.head = Index(layout, spec.head);
+    rig.jaw = Index(layout, spec.jaw);
+    rig.headTip = Index(layout, spec.headTip);
+    const bool walker = rig.motion == MotionClass::Biped || rig.motion == MotionClass::Quadruped ||
+                        rig.motion == MotionClass::Sprawler || rig.motion == MotionClass::Flyer;
+    const bool flyer = rig.motion == MotionClass::Flyer;
+    rig.rightLeg = MakeLimb(layout, spec.rightLeg, 1, false, false);
+    rig.leftLeg = MakeLimb(layout, spec.leftLeg, -1, false, false);
+    rig.rightArm = MakeLimb(layout, spec.rightArm, 1, true, flyer);
+    rig.leftArm = MakeLimb(layout, spec.leftArm, -1, true, flyer);
+    if (!walker || rig.motion == MotionClass::Biped) {
+        // Arms of bipeds and every limb of the swimmers move freely: no ground contact.
+        rig.rightArm.contact = rig.leftArm.contact = -1;
+    }
+    if (!walker) rig.rightLeg.contact = rig.leftLeg.contact = -1;
+    rig.rightWing = Indices(layout, spec.rightWing);
+    rig.leftWing = Indices(layout, spec.leftWing);
+    rig.rightFin = Indices(layout, spec.rightFin);
+    rig.leftFin = Indices(layout, spec.leftFin);
+    rig.rightFlaps = Indices(layout, spec.rightFlaps);
+    rig.leftFlaps = Indices(layout, spec.leftFlaps);
+    rig.dorsal = Indices(layout, spec.dorsalFin);
+    for (const auto& tentacle : spec.tentacles) rig.tentacles.push_back(Indices(layout, tentacle));
+    rig.tailFin = Index(layout, spec.tailFin);
+
+    rig.hip = layout.bones.empty() ? 1.0f : layout.bones.front().modelPosition.y;
+    rig.length = species.proportions.length > 0 ? species.proportions.length : 1.0f;
+    rig.legLength = species.proportions.legLength > 0 ? species.proportions.legLength : rig.hip;
+    rig.reach = rig.legLength;
+    for (const RigLimb* limb : rig.Legs()) rig.reach = std::min(rig.reach, limb->reach);
+    rig.timings = MakeTimings(species, rig.hip, rig.reach, rig.length);
+    return rig;
+}
+
+}  // namespace dinosim::anim

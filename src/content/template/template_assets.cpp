@@ -1,0 +1,102 @@
+#include "content/template/template_assets.h"
+
+#include "content/sound/effect_sounds.h"
+#include "content/sound/voice_sounds.h"
+#include "content/texture/eye_textures.h"
+#include "content/texture/skin_textures.h"
+#include "platform/render/mesh.h"
+#include "platform/render/texture.h"
+
+namespace dinosim {
+
+TemplateAssets& TemplateAssets::Shared() {
+    static TemplateAssets assets;
+    return assets;
+}
+
+const std::vector<TexturePtr>& TemplateAssets::Skins(const SpeciesData& species) {
+    auto it = skins_.find(species.name);
+    if (it != skins_.end()) return it->second;
+    std::vector<TexturePtr> skins;
+    for (int v = 0; v < kSkinVariants; ++v) skins.push_back(MakeSkinTexture(species, v));
+    return skins_.emplace(species.name, std::move(skins)).first->second;
+}
+
+const std::vector<TexturePtr>& TemplateAssets::Eyes() {
+    if (eyes_.empty()) {
+        for (int i = 0; i < kEyeVariants; ++i) eyes_.push_back(MakeEyeTexture(i));
+    }
+    return eyes_;
+}
+
+AudioClipPtr TemplateAssets::SharedClip(std::string_view name) {
+    auto it = shared_.find(name);
+    if (it != shared_.end()) return it->second;
+    AudioClipPtr clip = MakeEffectClip(name);
+    if (!clip) return nullptr;
+    shared_.emplace(std::string(name), clip);
+    return clip;
+}
+
+const std::vector<AudioClipPtr>& TemplateAssets::Clips(const SpeciesData& species) {
+    auto it = clips_.find(species.name);
+    if (it != clips_.end()) return it->second;
+    std::vector<AudioClipPtr> clips;
+    for (int n = 1; n <= VoiceClipCount(species); ++n) {
+        if (AudioClipPtr c = MakeVoiceClip(species, n)) clips.push_back(std::move(c));
+    }
+    for (std::string_view name : kSharedCreatureClips) {
+        if (AudioClipPtr c = SharedClip(name)) clips.push_back(std::move(c));
+    }
+    if (species.canFly) {
+        if (AudioClipPtr c = SharedClip(kWindClip)) clips.push_back(std::move(c));
+    }
+    return clips_.emplace(species.name, std::move(clips)).first->second;
+}
+
+AnimatorControllerPtr TemplateAssets::Controller(const SpeciesData& species, std::string& error) {
+    auto it = controllers_.find(species.name);
+    if (it != controllers_.end()) return it->second;
+    if (!library_) {
+        library_ = std::make_unique<ControllerLibrary>();
+        if (!library_->Load(DefaultControllerPath(), libraryError_)) {
+            // Keep the failure: every later template reports the same problem.
+        } else {
+            libraryError_.clear();
+        }
+    }
+    if (!libraryError_.empty()) {
+        error = libraryError_;
+        return nullptr;
+    }
+    SpeciesController built;
+    if (!library_->Build(species, built, error)) return nullptr;
+    controllers_.emplace(species.name, built.controller);
+    return built.controller;
+}
+
+const SkeletonLayout& TemplateAssets::Layout(const SpeciesData& species) {
+    auto it = layouts_.find(species.name);
+    if (it != layouts_.end()) return it->second;
+    return layouts_.emplace(species.name, MakeSkeletonLayout(species)).first->second;
+}
+
+const TemplateAssets::Body* TemplateAssets::FindBody(const std::string& species) const {
+    auto it = bodies_.find(species);
+    return it == bodies_.end() ? nullptr : &it->second;
+}
+
+const TemplateAssets::Body& TemplateAssets::StoreBody(const std::string& species, Body body) {
+    return bodies_.insert_or_assign(species, std::move(body)).first->second;
+}
+
+void TemplateAssets::Clear() {
+    skins_.clear();
+    eyes_.clear();
+    shared_.clear();
+    clips_.clear();
+    layouts_.clear();
+    bodies_.clear();
+}
+
+}  // namespace dinosim

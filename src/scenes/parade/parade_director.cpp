@@ -1,0 +1,83 @@
+#include "scenes/parade/parade_director.h"
+
+#include <cmath>
+
+#include "creature/creature.h"
+#include "platform/animation/animator.h"
+#include "platform/core/node.h"
+#include "platform/core/time.h"
+
+namespace dinosim {
+
+namespace {
+
+struct Cue {
+    float until;  // seconds into the cycle
+    int move;
+    int idle;
+    bool attack;
+    float pitch;
+};
+
+// Walkers and jumpers.
+constexpr Cue kWalker[] = {
+    {3, 0, 0, false, 0},   {9, 1, 0, false, 0},    {13, 2, 0, false, 0}, {15, -1, 0, false, 0},
+    {17, 10, 0, false, 0}, {19, -10, 0, false, 0}, {21, 1, 0, true, 0},  {23, 3, 0, false, 0},
+    {26, 0, 1, false, 0},  {28, 0, 0, true, 0},    {30, 0, 0, false, 0},
+};
+// Flyers: take off, fly, climb, dive back to the ground, walk.
+constexpr Cue kFlyer[] = {
+    {2, 0, 0, false, 0},     {5, 1, 0, false, 0},      {7, 3, 0, false, 0},
+    {14, 2, 0, false, 0},    {17, 2, 0, false, -0.5f}, {24, 2, 0, false, 0.6f},
+    {27, 0, 0, false, 0.6f}, {30, 1, 0, false, 0},
+};
+// Swimmers: slow, fast, sideways, back, up and down.
+constexpr Cue kSwimmer[] = {
+    {3, 0, 0, false, 0},      {11, 1, 0, false, 0},    {12, 2, 0, false, 0},
+    {15, 10, 0, false, 0},    {17, -10, 0, false, 0},  {19, -1, 0, false, 0},
+    {22, 1, 0, false, -0.1f}, {25, 1, 0, false, 0.1f}, {30, 0, 0, true, 0},
+};
+
+template <std::size_t N>
+const Cue& CueAt(const Cue (&table)[N], float t) {
+    for (const Cue& cue : table) {
+        if (t < cue.until) return cue;
+    }
+    return table[N - 1];
+}
+
+// Degrees per second of the slow circle each creature walks; swimmers, faster in open water,
+// turn more tightly so that they stay in their stretch of water.
+constexpr float kCircleRate = 24;
+constexpr float kSwimCircleRate = 45;
+
+}  // namespace
+
+void ParadeDirector::Add(Creature& creature) {
+    creature.externallyDriven = true;
+    const float phase = static_cast<float>(entries_.size() % 5) * 0.7f;
+    entries_.push_back({&creature, creature.GetNode().eulerAngles().y, phase});
+}
+
+void ParadeDirector::FixedUpdate() {
+    const float now = Time::time();
+    for (const Entry& e : entries_) {
+        Creature* c = e.creature.Get();
+        if (!c || c->isDead) continue;
+        Animator* animator = c->anm.Get();
+        if (!animator) continue;
+        const float t = std::fmod(now + e.phase, kCycleSeconds);
+        const bool swimmer = c->canSwim && !c->canWalk && !c->canFly;
+        const Cue& cue = c->canFly ? CueAt(kFlyer, t)
+                         : swimmer ? CueAt(kSwimmer, t)
+                                   : CueAt(kWalker, t);
+        animator->SetInteger(Creature::kMove, cue.move);
+        animator->SetInteger(Creature::kIdle, cue.idle);
+        animator->SetBool(Creature::kAttack, cue.attack && c->canAttack);
+        animator->SetFloat(Creature::kPitch, cue.pitch);
+        animator->SetFloat(Creature::kTurn,
+                           e.startHeading + (swimmer ? kSwimCircleRate : kCircleRate) * now);
+    }
+}
+
+}  // namespace dinosim

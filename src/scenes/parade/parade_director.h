@@ -1,0 +1,34 @@
+#pragma once
+// Drives every creature of the parade through its gaits by writing the animation parameters on
+// a fixed timetable: walkers stand, walk, run, step back, turn on the spot, attack, idle and eat;
+// flyers walk, take off, fly level, climb, dive and land; swimmers swim slow and fast, sideways
+// and back, up and down. Each creature circles slowly ("Turn" keeps turning) so that it stays
+// near where it was placed.
+
+#include <vector>
+
+#include "platform/core/component.h"
+#include "platform/core/ref.h"
+
+namespace dinosim {
+
+class Creature;
+
+class ParadeDirector final : public Component {
+  public:
+    void Add(Creature& creature);
+    void FixedUpdate() override;
+
+    // The timetable's length; it repeats after that.
+    static constexpr float kCycleSeconds = 30;
+
+  private:
+    struct Entry {
+        Ref<Creature> creature;
+        float startHeading = 0;
+        float phase = 0;  // seconds, so creatures do not all do the same thing at once
+    };
+    std::vector<Entry> entries_;
+};
+
+}  // namespace dinosim

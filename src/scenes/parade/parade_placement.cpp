@@ -1,0 +1,78 @@
+#include "scenes/parade/parade_placement.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/terrain/terrain.h"
+#include "platform/terrain/terrain_data.h"
+
+namespace dinosim {
+
+namespace {
+
+constexpr float kGridStep = 6;         // metres between candidate points
+constexpr float kMaxLandSlope = 0.2f;  // |normal.x|, |normal.z|: gentle ground only
+constexpr float kMinWaterDepth = 6;    // below the surface, for the largest swimmers
+constexpr float kDryMargin = 2;        // above the water line
+
+bool FarFromAll(const std::vector<Vec3>& spots, const Vec3& p, float spacing) {
+    return std::all_of(spots.begin(), spots.end(), [&](const Vec3& q) {
+        return glm::distance(Vec2(p.x, p.z), Vec2(q.x, q.z)) >= spacing;
+    });
+}
+
+// Water spots need open water around them too, so a swimmer circling does not beach.
+bool DeepAround(const Terrain& terrain, const Vec3& p, float waterAltitude, float radius) {
+    for (int i = 0; i < 8; ++i) {
+        const float a = static_cast<float>(i) * 0.785398f;
+        const Vec3 q{p.x + radius * std::cos(a), 0, p.z + radius * std::sin(a)};
+        if (terrain.SampleHeight(q) > waterAltitude - kMinWaterDepth) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+ParadeSpots FindParadeSpots(const Terrain& terrain, float waterAltitude, int landCount,
+                            int waterCount, float spacing) {
+    const Vec3 origin = terrain.position();
+    const Vec3 size = terrain.terrainData()->size();
+    const Vec3 centre = origin + Vec3(size.x / 2, 0, size.z / 2);
+
+    // Candidates ordered by distance from the middle, so the parade gathers in one area.
+    std::vector<Vec3> candidates;
+    for (float x = origin.x + kGridStep; x < origin.x + size.x - kGridStep; x += kGridStep) {
+        for (float z = origin.z + kGridStep; z < origin.z + size.z - kGridStep; z += kGridStep) {
+            candidates.push_back({x, 0, z});
+        }
+    }
+    std::stable_sort(candidates.begin(), candidates.end(), [&](const Vec3& a, const Vec3& b) {
+        return glm::distance(Vec2(a.x, a.z), Vec2(centre.x, centre.z)) <
+               glm::distance(Vec2(b.x, b.z), Vec2(centre.x, centre.z));
+    });
+
+    ParadeSpots spots;
+    for (Vec3 p : candidates) {
+        const float h = terrain.SampleHeight(p);
+        const Vec3 n = terrain.SampleNormal(p);
+        if (static_cast<int>(spots.land.size()) < landCount && h > waterAltitude + kDryMargin &&
+            std::abs(n.x) < kMaxLandSlope && std::abs(n.z) < kMaxLandSlope &&
+            FarFromAll(spots.land, p, spacing)) {
+            p.y = h;
+            spots.land.push_back(p);
+        } else if (static_cast<int>(spots.water.size()) < waterCount &&
+                   h < waterAltitude - kMinWaterDepth &&
+                   DeepAround(terrain, p, waterAltitude, 3 * spacing) &&
+                   FarFromAll(spots.water, p, spacing)) {
+            p.y = waterAltitude;
+            spots.water.push_back(p);
+        }
+        if (static_cast<int>(spots.land.size()) >= landCount &&
+            static_cast<int>(spots.water.size()) >= waterCount) {
+            break;
+        }
+    }
+    return spots;
+}
+
+}  // namespace dinosim
