@@ -31,11 +31,12 @@ enum State : int {
 // What a species must have for a state to be one of its own.
 enum Needs : unsigned {
     kAlways = 0,
-    kArmed = 1,   // a weapon: the attack states
-    kDrinks = 2,  // a drink code: going down to the water and drinking
-    kSleeps = 4,  // a sleep code: lying down and sleeping
-    kSits = 8,    // sitting down and the seated idle
-    kRises = 16,  // a rise code: getting up from rest
+    kArmed = 1,    // a weapon: the attack states
+    kDrinks = 2,   // a drink code: going down to the water and drinking
+    kSleeps = 4,   // a sleep code: lying down and sleeping
+    kSits = 8,     // sitting down and the seated idle
+    kRises = 16,   // a rise code: getting up from rest
+    kVaried = 32,  // the second set of idles, steps and death (all but the giants)
 };
 
 struct StateDef {
@@ -45,17 +46,17 @@ struct StateDef {
 
 // clang-format off
 constexpr StateDef kCommonStates[kStateCount] = {
-    {"Idle1A", kAlways},   {"Idle1B", kAlways},    {"Idle1C", kAlways},   {"Idle2A", kAlways},
-    {"Idle2B", kAlways},   {"Idle2C", kAlways},    {"ToIdle1A", kAlways}, {"ToIdle2A", kAlways},
+    {"Idle1A", kAlways},   {"Idle1B", kAlways},    {"Idle1C", kVaried},   {"Idle2A", kVaried},
+    {"Idle2B", kVaried},   {"Idle2C", kVaried},    {"ToIdle1A", kVaried}, {"ToIdle2A", kVaried},
     {"Walk", kAlways},     {"WalkGrowl", kAlways}, {"Run", kAlways},      {"RunGrowl", kAlways},
-    {"Step1+", kAlways},   {"Step2+", kAlways},    {"Step1-", kAlways},   {"Step2-", kAlways},
-    {"Strafe1+", kAlways}, {"Strafe1-", kAlways},  {"Strafe2+", kAlways}, {"Strafe2-", kAlways},
+    {"Step1+", kAlways},   {"Step2+", kVaried},    {"Step1-", kAlways},   {"Step2-", kVaried},
+    {"Strafe1+", kAlways}, {"Strafe1-", kAlways},  {"Strafe2+", kVaried}, {"Strafe2-", kVaried},
     {"ToEatA", kAlways},   {"EatA", kAlways},      {"EatB", kAlways},     {"ToEatC", kDrinks},
     {"EatC", kDrinks},     {"ToSleep1", kSleeps},  {"ToSleep2", kSleeps}, {"Sleep", kSleeps},
-    {"Die1", kAlways},     {"Die2", kAlways},      {"Die1-", kAlways},    {"Die2-", kAlways},
+    {"Die1", kAlways},     {"Die2", kVaried},      {"Die1-", kAlways},    {"Die2-", kVaried},
     {"IdleAtk1", kArmed},  {"IdleAtk2", kArmed},   {"WalkAtk1", kArmed},  {"WalkAtk2", kArmed},
     {"RunAtk1", kArmed},   {"RunAtk2", kArmed},
-    {"ToSit1", kSits},     {"Sit1", kSits},        {"ToStand1", kRises},
+    {"ToSit1", kSits},     {"SitIdle", kSits},     {"ToStand1", kSits | kRises},
 };
 // clang-format on
 static_assert(kCommonStates[kStateCount - 1].name != nullptr, "a name for every state");
@@ -78,6 +79,7 @@ unsigned Has(const Quadruped::Traits& t) {
     if (t.codes.sleep != 0) has |= kSleeps;
     if (t.seated) has |= kSits;
     if (t.codes.rise != 0) has |= kRises;
+    if (!t.giant) has |= kVaried;
     return has;
 }
 

@@ -44,7 +44,8 @@ class Quadruped : public Creature {
         float maxX = 40, maxY = 0, headStep = 0.5f;  // RotateBone's limits and step
         float feetOffset = 0;  // × size: the Quad leg solver's correction to the foot length
         Weapon weapon = Weapon::None;
-        bool seated = false;  // sits down and rises again ("ToSit1", "Sit1")
+        bool seated = false;  // sits down and rises again ("ToSit1", "SitIdle", "ToStand1")
+        bool giant = false;   // a sauropod: one set of idles, steps and death
         RunLean lean;
     };
 

@@ -19,6 +19,7 @@ Quadruped::Traits Giant(std::string prefix, float walk, float back, float headSt
     t.maxX = 40;
     t.headStep = headStep;
     t.feetOffset = -0.5f;  // columnar feet: the toe chain runs forward, the sole is just below
+    t.giant = true;
     return t;
 }
 

@@ -223,7 +223,7 @@ TEST(FourLeggedSounds, EachSoundPlaysOncePerCycleAtItsFrame) {
         {"Kent calling while walking", &StandAs<Kent>, "WalkGrowl", {"Kent1", "Kent2"}, 1},
         {"Brach running: giant footfalls", &StandAs<Brach>, "Run", {"Bigstep"}, 2},
         {"Tric sniffing at three frames", &StandAs<Tric>, "Idle1C", {"Sniff2"}, 3},
-        {"Oura breathing while seated", &StandAs<Oura>, "Sit1", {"Idlecarn"}, 1},
+        {"Oura breathing while seated", &StandAs<Oura>, "SitIdle", {"Idlecarn"}, 1},
         {"Dime biting in a standing attack", &StandAs<Dime>, "IdleAtk1", {"Bite"}, 1},
         {"Steg swinging its tail: no bite", &StandAs<Steg>, "IdleAtk1", {"Bite"}, 0},
     };
@@ -303,7 +303,7 @@ TEST(FourLeggedStates, AttackAndRestFlagsHoldExactlyWhileTheirStatePlays) {
         {"Proto asleep", &StandAs<Proto>, "Sleep", false, false, true},
         {"Para sitting down", &StandAs<Para>, "ToSit1", false, false, true},
         {"Brach reared up", &StandAs<Brach>, "Rear", false, false, true},
-        {"Arge rising from rest", &StandAs<Arge>, "ToStand1", false, false, true},
+        {"Oura rising from rest", &StandAs<Oura>, "ToStand1", false, false, true},
     };
     for (const auto& s : table) {
         SCOPED_TRACE(s.name);
@@ -329,14 +329,22 @@ TEST(FourLeggedStates, EachSpeciesTestsTheStatesItsCodesAndBodyCallFor) {
         std::string state;
         bool expected;
     } table[] = {
-        {Kent::StateNames(), "Kent|IdleAtk1", true},  {Kent::StateNames(), "Kent|ToSit1", false},
-        {Kent::StateNames(), "Kent|ToStand1", false}, {Oura::StateNames(), "Oura|ToSit1", true},
-        {Oura::StateNames(), "Oura|ToStand1", true},  {Oura::StateNames(), "Oura|IdleAtk1", false},
-        {Para::StateNames(), "Para|Sit1", true},      {Igua::StateNames(), "Igua|IdleAtk1", true},
-        {Brach::StateNames(), "Brach|Rear", true},    {Brach::StateNames(), "Brach|ToStand1", true},
-        {Arge::StateNames(), "Arge|IdleAtk1", false}, {Sarco::StateNames(), "Sarco|Swim", true},
-        {Sarco::StateNames(), "Sarco|Sleep", false},  {Sarco::StateNames(), "Sarco|EatC", false},
-        {Dime::StateNames(), "Dime|Swim", false},     {Dime::StateNames(), "Dime|Sleep", true},
+        {Kent::StateNames(), "Kent|IdleAtk1", true},
+        {Kent::StateNames(), "Kent|ToSit1", false},
+        {Kent::StateNames(), "Kent|ToStand1", false},
+        {Oura::StateNames(), "Oura|ToSit1", true},
+        {Oura::StateNames(), "Oura|ToStand1", true},
+        {Oura::StateNames(), "Oura|IdleAtk1", false},
+        {Para::StateNames(), "Para|SitIdle", true},
+        {Igua::StateNames(), "Igua|IdleAtk1", true},
+        {Brach::StateNames(), "Brach|Rear", true},
+        {Brach::StateNames(), "Brach|ToStand1", false},
+        {Arge::StateNames(), "Arge|IdleAtk1", false},
+        {Sarco::StateNames(), "Sarco|Swim", true},
+        {Sarco::StateNames(), "Sarco|Sleep", false},
+        {Sarco::StateNames(), "Sarco|EatC", false},
+        {Dime::StateNames(), "Dime|Swim", false},
+        {Dime::StateNames(), "Dime|Sleep", true},
     };
     for (const auto& k : table) {
         EXPECT_EQ(has(k.names, k.state), k.expected) << k.state;
