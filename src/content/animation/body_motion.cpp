@@ -31,9 +31,9 @@ std::vector<float> Phases(const Rig& rig, std::array<float, 4> all) {
 }
 
 // Which way the middle joint of a limb bends for a foot at `target`: knees forward, quadruped
-// elbows back, sprawling knees up and out, folded pterosaur elbows out and back. Walkers' joints
-// bend about a hinge fixed in the body (its right axis; the forward axis for sprawling legs), so
-// the bend never flips wherever the foot goes under the body.
+// elbows back, sprawling knees up and out, folded pterosaur elbows out and back. Upright legs
+// bend about a hinge fixed in the body (its right axis), so the bend never flips wherever the
+// foot goes under the body.
 Vec3 PoleOf(const Pose& pose, const RigLimb& limb, Vec3 target) {
     const Rig& rig = pose.rig();
     const Quat body = pose.ParentWorldRotation(limb.upper);
@@ -41,7 +41,8 @@ Vec3 PoleOf(const Pose& pose, const RigLimb& limb, Vec3 target) {
     const Vec3 reach = target - hip;
     switch (rig.motion) {
         case MotionClass::Sprawler:
-            return limb.side * glm::cross(body * kForward, reach);
+            // Up and out: even a foot left under the body by a twist keeps its knee up.
+            return body * Vec3(limb.side * 0.6f, 1.0f, 0);
         case MotionClass::Flyer:
             if (limb.fore) return body * Vec3(limb.side * 0.6f, 1.0f, -1.0f);
             return glm::cross(reach, body * kRight);

@@ -282,14 +282,17 @@ AnimationClipPtr AttackCharge(const Rig& rig, std::string_view kind) {
 
 AnimationClipPtr AttackTail(const Rig& rig, std::string_view kind) {
     const float side = Side(kind);
+    // A long, low sprawler whips the tail alone: twisting its body would swing the chest far
+    // off its short splayed fore legs.
+    const float twist = rig.motion == MotionClass::Sprawler ? 0.0f : 1.0f;
     return Make(
         rig, kind, 1.5f * rig.timings.scale, true,
         [&](float u, Frame& f) {
             // Body twists away, then the tail whips through to the other side and back.
             const float cock = Window(u, 0.0f, 0.2f, 0.3f, 0.45f);
             const float swing = Window(u, 0.3f, 0.45f, 0.55f, 0.9f);
-            f.body.rootTurn.y += side * (12.0f * cock - 16.0f * swing);
-            f.body.spine.y += side * (6.0f * cock - 10.0f * swing);
+            f.body.rootTurn.y += side * (12.0f * cock - 16.0f * swing) * twist;
+            f.body.spine.y += side * (6.0f * cock - 10.0f * swing) * twist;
             f.body.tail.y += side * (30.0f * cock - 75.0f * swing);
             f.body.tail.x -= 10.0f * swing;
             LookPose(rig, f, -side * 25.0f * swing, 0);

@@ -48,6 +48,11 @@ struct SkeletonLayout {
 // proportions fall back to shares of the body length.
 SkeletonLayout MakeSkeletonLayout(const SpeciesData& species);
 
+// Just the bone names by role of the species' skeleton.
+inline SkeletonSpec SkeletonSpecOf(const SpeciesData& species) {
+    return MakeSkeletonLayout(species).spec;
+}
+
 // Problems of a layout: duplicate or empty names, a parent after its child, a spec name that is
 // not a bone, a broken head → jaw → tip chain, the root not the first bone. Empty when sound.
 std::vector<std::string> CheckSkeletonLayout(const SkeletonLayout& layout);
