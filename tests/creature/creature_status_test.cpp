@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "creature/test_creature.h"
+#include "platform/core/prefab.h"
 #include "platform/render/skinned_mesh_renderer.h"
 
 namespace dinosim {
@@ -164,6 +165,30 @@ TEST(Activity, FarUnseenCreaturesFreezeUnlessTheGameIsRealTime) {
     w.manager->realtimeGame = true;
     w.Steps(1);
     EXPECT_TRUE(far.isActive);
+}
+
+}  // namespace
+}  // namespace dinosim
+
+namespace dinosim {
+namespace {
+
+TEST(Death, SpawnsTheManagersBloodBurstScaledToTheBodyForOneSecond) {
+    testing::CreatureWorld w;
+    Prefabs::Register("TestBlood", [](Scene& s) -> Node& { return s.CreateNode("TestBlood"); });
+    w.manager->blood = "TestBlood";
+    auto& c = w.Spawn({0, 5, 0});
+    w.Steps(1);
+    c.boxscale = Vec3(1, 1, 20);
+    c.Die(false);
+    Node* burst = w.engine.activeScene().Find("TestBlood");
+    ASSERT_NE(burst, nullptr);
+    EXPECT_FLOAT_EQ(burst->localScale().x, 2.0f);    // boxscale.z / 10
+    EXPECT_NEAR(burst->eulerAngles().x, 270, 1e-3);  // −90° about x
+    w.Steps(45);
+    EXPECT_NE(w.engine.activeScene().Find("TestBlood"), nullptr);
+    w.Steps(10);
+    EXPECT_EQ(w.engine.activeScene().Find("TestBlood"), nullptr);
 }
 
 }  // namespace

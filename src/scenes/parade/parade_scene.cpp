@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "content/effects/effect_prefabs.h"
 #include "content/species_data.h"
 #include "content/template/creature_template.h"
 #include "content/world/world_presentation.h"
@@ -52,6 +53,7 @@ void BuildParadeScene(Scene& scene) {
     }
     // Templates register once per process; they are shared by every load of the scene.
     if (!Prefabs::Has(species.front().name)) RegisterCreatureTemplates(species, MakeSpecies);
+    RegisterEffectPrefabs();
 
     const IslandWorld world = IslandGenerator::Generate(kParadeIslandSeed);
     const IslandNodes island = BuildIsland(scene, world);
@@ -69,6 +71,7 @@ void BuildParadeScene(Scene& scene) {
     Manager& manager = camera.AddComponent<Manager>();
     manager.realtimeGame = true;  // every creature of the parade keeps moving
     manager.waterAlt = world.waterAltitude;
+    manager.blood = kBloodPrefab;
     camera.AddComponent<FollowCamera>();
     camera.AddComponent<FreeCamera>();
     camera.AddComponent<CameraSwitch>();
