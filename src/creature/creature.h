@@ -8,6 +8,7 @@
 //
 // The operations are split by concern across creature_*.cpp files.
 
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -246,6 +247,12 @@ class Creature : public Component {
     static constexpr Vec3 kBoneNodAxis{1, 0, 0};
     static constexpr Vec3 kBoneRollAxis{0, 0, 1};
     static constexpr Vec3 kBoneForward{0, 0, 1};
+
+    // The after-animation posing the two-legged species share: `headPos` from the head tip,
+    // the head steering spread over `headBones` and the head, the tail swinging against the
+    // turn, the hips leaning into it, and the jaw opened by a recent hit.
+    void PoseBipedBones(std::span<const NodeRef> headBones, std::span<const NodeRef> tailBones,
+                        const NodeRef& rightHips, const NodeRef& leftHips);
 
     // Step 4 of every species' physics step: the AI or the player drives the controller, and a
     // dead creature's controller is told so.

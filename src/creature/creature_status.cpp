@@ -387,6 +387,27 @@ Node* Creature::FindBone(std::string_view name) const {
     return GetNode().FindDeep(name);
 }
 
+void Creature::PoseBipedBones(std::span<const NodeRef> headBones,
+                              std::span<const NodeRef> tailBones, const NodeRef& rightHips,
+                              const NodeRef& leftHips) {
+    Node* head = Head.Get();
+    Node* jaw = head ? head->GetChild(0) : nullptr;
+    if (Node* tip = jaw ? jaw->GetChild(0) : nullptr) headPos = tip->position();
+
+    auto turn = [](Node* n, const Quat& by) {
+        if (n) n->SetLocalRotation(n->localRotation() * by);
+    };
+    const Quat headTurn = AngleAxis(headX, kBoneYawAxis) * AngleAxis(-headY, kBoneNodAxis);
+    for (const NodeRef& bone : headBones) turn(bone.Get(), headTurn);
+    turn(head, headTurn);
+    const Quat tailTurn = AngleAxis(-spineX, kBoneYawAxis);
+    for (const NodeRef& bone : tailBones) turn(bone.Get(), tailTurn);
+    const Quat lean = AngleAxis(-roll, kBoneRollAxis);
+    turn(rightHips.Get(), lean);
+    turn(leftHips.Get(), lean);
+    if (!isDead) turn(jaw, AngleAxis(lastHit, kBoneNodAxis));
+}
+
 bool Creature::SleepIfInactive() {
     if (isActive && animSpeed != 0) return false;
     if (Rigidbody* rb = body.Get()) rb->Sleep();

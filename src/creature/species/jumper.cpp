@@ -534,25 +534,8 @@ void Jumper::MapState() {
 
 void Jumper::LateUpdate() {
     if (!isActive || !bones_) return;
-    Node* head = Head.Get();
-    Node* jaw = head ? head->GetChild(0) : nullptr;
-    if (Node* tip = jaw ? jaw->GetChild(0) : nullptr) headPos = tip->position();
-
     const Bones& b = *bones_;
-    auto turn = [](const NodeRef& ref, const Quat& by) {
-        if (Node* n = ref.Get()) n->SetLocalRotation(n->localRotation() * by);
-    };
-    const Quat headTurn = AngleAxis(headX, kBoneYawAxis) * AngleAxis(-headY, kBoneNodAxis);
-    for (const NodeRef& bone : b.steered) turn(bone, headTurn);
-    turn(Head, headTurn);
-    const Quat tailTurn = AngleAxis(-spineX, kBoneYawAxis);
-    for (const NodeRef& bone : b.tail) turn(bone, tailTurn);
-    const Quat lean = AngleAxis(-roll, kBoneRollAxis);
-    turn(b.rightHips, lean);
-    turn(b.leftHips, lean);
-    if (!isDead && jaw)
-        jaw->SetLocalRotation(jaw->localRotation() * AngleAxis(lastHit, kBoneNodAxis));
-
+    PoseBipedBones(b.steered, b.tail, b.rightHips, b.leftHips);
     GetGroundPos(IkType::SmBiped, b.rightHips.Get(), b.rightLeg.Get(), b.rightFoot.Get(),
                  b.leftHips.Get(), b.leftLeg.Get(), b.leftFoot.Get());
 }

@@ -270,25 +270,9 @@ void LargeBiped::MapState() {
 
 void LargeBiped::LateUpdate() {
     if (!isActive || !bones_) return;
-    Node* head = Head.Get();
-    Node* jaw = head ? head->GetChild(0) : nullptr;
-    if (Node* tip = jaw ? jaw->GetChild(0) : nullptr) headPos = tip->position();
-
     const Bones& b = *bones_;
-    auto turn = [](const NodeRef& ref, const Quat& by) {
-        if (Node* n = ref.Get()) n->SetLocalRotation(n->localRotation() * by);
-    };
-    const Quat headTurn = AngleAxis(headX, kBoneYawAxis) * AngleAxis(-headY, kBoneNodAxis);
-    const NodeRef* steered[] = {&b.spine0, &b.spine2, &b.neck0, &b.neck1, &b.neck2, &Head};
-    for (const NodeRef* bone : steered) turn(*bone, headTurn);
-    const Quat tailTurn = AngleAxis(-spineX, kBoneYawAxis);
-    for (const NodeRef& bone : b.tail) turn(bone, tailTurn);
-    const Quat lean = AngleAxis(-roll, kBoneRollAxis);
-    turn(b.rightHips, lean);
-    turn(b.leftHips, lean);
-    if (!isDead && jaw)
-        jaw->SetLocalRotation(jaw->localRotation() * AngleAxis(lastHit, kBoneNodAxis));
-
+    const NodeRef steered[] = {b.spine0, b.spine2, b.neck0, b.neck1, b.neck2};
+    PoseBipedBones(steered, b.tail, b.rightHips, b.leftHips);
     GetGroundPos(IkType::LgBiped, b.rightHips.Get(), b.rightLeg.Get(), b.rightFoot.Get(),
                  b.leftHips.Get(), b.leftLeg.Get(), b.leftFoot.Get());
 }
