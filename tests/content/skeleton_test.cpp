@@ -90,12 +90,12 @@ TEST_P(SpeciesSkeleton, NamesEveryBoneOnceAndTheSpecNamesExist) {
     std::set<std::string> names;
     for (const BoneDef& bone : layout.bones)
         EXPECT_TRUE(names.insert(bone.name).second) << bone.name;
-    for (const std::string& name : layout.spec.AllNames()) {
+    for (const std::string& name : layout.roles.AllNames()) {
         EXPECT_NE(model.FindDeep(name), nullptr) << species.name << ": " << name;
     }
-    const SkeletonSpec& spec = layout.spec;
-    EXPECT_EQ(spec.model, species.name);
-    EXPECT_FALSE(spec.spine.empty());
+    const SkeletonRoles& roles = layout.roles;
+    EXPECT_EQ(roles.model, species.name);
+    EXPECT_FALSE(roles.spine.empty());
     // The bones species code pushes along or steers by.
     if (species.canSwim) {
         const std::string push = species.pushes.swimBone == SwimPushBone::Neck0  ? "Neck0"
@@ -104,9 +104,9 @@ TEST_P(SpeciesSkeleton, NamesEveryBoneOnceAndTheSpecNamesExist) {
         EXPECT_NE(model.FindDeep(push), nullptr) << push;
     }
     if (Walks(species)) {
-        EXPECT_TRUE(spec.HasHindLegs());
-        EXPECT_FALSE(spec.neck.empty());
-        EXPECT_FALSE(spec.tail.empty());
+        EXPECT_TRUE(roles.HasHindLegs());
+        EXPECT_FALSE(roles.neck.empty());
+        EXPECT_FALSE(roles.tail.empty());
     }
 }
 
@@ -130,10 +130,10 @@ TEST_P(SpeciesSkeleton, HeadHasTheJawFirstAndTheTipAheadOfIt) {
     Node& head = Bone("Head");
     Node* jaw = Child(head, 0);
     ASSERT_TRUE(jaw);
-    EXPECT_EQ(jaw->name(), layout.spec.jaw);
+    EXPECT_EQ(jaw->name(), layout.roles.jaw);
     Node* tip = Child(*jaw, 0);
     ASSERT_TRUE(tip);
-    EXPECT_EQ(tip->name(), layout.spec.headTip);
+    EXPECT_EQ(tip->name(), layout.roles.headTip);
     // The tip is the front of the mouth: ahead of the head joint, about a head length away.
     const Vec3 along = tip->position() - head.position();
     EXPECT_GT(along.z, 0.5f * species.proportions.headLength);
@@ -142,7 +142,7 @@ TEST_P(SpeciesSkeleton, HeadHasTheJawFirstAndTheTipAheadOfIt) {
 
 TEST_P(SpeciesSkeleton, LimbsAreThreeBonesWithTheToesTheSolverReads) {
     ASSERT_TRUE(root);
-    const SkeletonSpec& spec = layout.spec;
+    const SkeletonRoles& roles = layout.roles;
     if (!Walks(species)) {
         GTEST_SKIP() << species.name << " has no leg solver";
     }
@@ -150,12 +150,12 @@ TEST_P(SpeciesSkeleton, LimbsAreThreeBonesWithTheToesTheSolverReads) {
         const LimbChain* chain;
         bool fore;
     };
-    std::vector<Limb> limbs = {{&spec.rightLeg, false}, {&spec.leftLeg, false}};
+    std::vector<Limb> limbs = {{&roles.rightLeg, false}, {&roles.leftLeg, false}};
     const bool fourLegs = species.ikType == IkType::Quad || species.ikType == IkType::Convex ||
                           species.ikType == IkType::Flying;
     if (fourLegs) {
-        limbs.push_back({&spec.rightArm, true});
-        limbs.push_back({&spec.leftArm, true});
+        limbs.push_back({&roles.rightArm, true});
+        limbs.push_back({&roles.leftArm, true});
     }
     for (const Limb& limb : limbs) {
         SCOPED_TRACE(limb.chain->upper);
@@ -182,8 +182,8 @@ TEST_P(SpeciesSkeleton, LimbsAreThreeBonesWithTheToesTheSolverReads) {
             case IkType::Flying:
                 if (limb.fore) {
                     // Wrist: the wing finger first, the walking fingers second (with a tip).
-                    EXPECT_EQ(c0->name(), limb.chain == &spec.rightArm ? spec.rightWing.front()
-                                                                       : spec.leftWing.front());
+                    EXPECT_EQ(c0->name(), limb.chain == &roles.rightArm ? roles.rightWing.front()
+                                                                        : roles.leftWing.front());
                     ASSERT_GE(lower.childCount(), 2u);
                     EXPECT_GE(lower.GetChild(1)->childCount(), 1u);
                 } else {
@@ -328,11 +328,11 @@ TEST_P(SpeciesClip, EveryClipItsBodyPlanPlaysIsFiniteSmoothAndClosesItsLoop) {
 
 TEST_P(SpeciesClip, WalkPlantsEachFootAndSwingsThemInTurn) {
     if (!Walks(species)) GTEST_SKIP() << species.name << " does not walk";
-    const SkeletonSpec& spec = clips.layout().spec;
+    const SkeletonRoles& roles = clips.layout().roles;
     AnimationClipPtr walk = Get("walk");
     ASSERT_TRUE(walk);
-    const int right = clips.layout().Children(Bone(spec.rightLeg.lower)).front();
-    const int left = clips.layout().Children(Bone(spec.leftLeg.lower)).front();
+    const int right = clips.layout().Children(Bone(roles.rightLeg.lower)).front();
+    const int left = clips.layout().Children(Bone(roles.leftLeg.lower)).front();
     const float rest = clips.layout().bones[right].modelPosition.y;
     constexpr int kSamples = 48;
     std::vector<float> r(kSamples), l(kSamples);
@@ -363,7 +363,7 @@ TEST_P(SpeciesClip, WalkPlantsEachFootAndSwingsThemInTurn) {
 
 TEST_P(SpeciesClip, LyingGrazingAndDyingReachTheGroundWithoutSinkingIntoIt) {
     if (!Walks(species)) GTEST_SKIP() << species.name << " does not walk";
-    const int tip = Bone(clips.layout().spec.headTip);
+    const int tip = Bone(clips.layout().roles.headTip);
     struct Case {
         const char* kind;
         bool mouthDown;  // the mouth ends at the ground
@@ -397,11 +397,11 @@ TEST_P(SpeciesClip, LyingGrazingAndDyingReachTheGroundWithoutSinkingIntoIt) {
 }
 
 TEST_P(SpeciesClip, SwimmingUndulatesAndFlappingBeatsTheWings) {
-    const SkeletonSpec& spec = clips.layout().spec;
+    const SkeletonRoles& roles = clips.layout().roles;
     if (species.canFly) {
         AnimationClipPtr flap = Get("fly_flap");
         ASSERT_TRUE(flap);
-        const int tip = Bone(spec.rightWing.back());
+        const int tip = Bone(roles.rightWing.back());
         float low = 1e9f, high = -1e9f;
         for (int i = 0; i <= 24; ++i) {
             const float y = Sample(clips.layout(), *flap, flap->length() * i / 24)[tip].y;
@@ -411,12 +411,12 @@ TEST_P(SpeciesClip, SwimmingUndulatesAndFlappingBeatsTheWings) {
         EXPECT_GT(high - low, 0.2f * species.proportions.wingSpan) << "wing tips travel";
     }
     // Tail swimmers (not the flipper-flying plesiosaur and turtle, nor the flapping arthropod).
-    const bool tailSwimmer = species.canSwim && !spec.tail.empty() && spec.rightFlaps.empty() &&
-                             species.proportions.shellSize == 0 && spec.neck.size() < 5;
+    const bool tailSwimmer = species.canSwim && !roles.tail.empty() && roles.rightFlaps.empty() &&
+                             species.proportions.shellSize == 0 && roles.neck.size() < 5;
     if (tailSwimmer) {
         AnimationClipPtr swim = Get("swim");
         ASSERT_TRUE(swim);
-        const int tail = Bone(spec.tail.back());
+        const int tail = Bone(roles.tail.back());
         float low = 1e9f, high = -1e9f;
         for (int i = 0; i <= 24; ++i) {
             const float x = Sample(clips.layout(), *swim, swim->length() * i / 24)[tail].x;

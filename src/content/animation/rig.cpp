@@ -98,39 +98,39 @@ std::vector<const RigLimb*> Rig::Legs() const {
 }
 
 Rig MakeRig(const SkeletonLayout& layout, const SpeciesData& species) {
-    const SkeletonSpec& spec = layout.spec;
+    const SkeletonRoles& roles = layout.roles;
     Rig rig;
     rig.layout = &layout;
     rig.species = &species;
     rig.motion = MotionClassOf(layout.plan);
-    rig.root = Index(layout, spec.root);
-    rig.spine = Indices(layout, spec.spine);
-    rig.neck = Indices(layout, spec.neck);
-    rig.tail = Indices(layout, spec.tail);
-    rig.head = Index(layout, spec.head);
-    rig.jaw = Index(layout, spec.jaw);
-    rig.headTip = Index(layout, spec.headTip);
+    rig.root = Index(layout, roles.root);
+    rig.spine = Indices(layout, roles.spine);
+    rig.neck = Indices(layout, roles.neck);
+    rig.tail = Indices(layout, roles.tail);
+    rig.head = Index(layout, roles.head);
+    rig.jaw = Index(layout, roles.jaw);
+    rig.headTip = Index(layout, roles.headTip);
     const bool walker = rig.motion == MotionClass::Biped || rig.motion == MotionClass::Quadruped ||
                         rig.motion == MotionClass::Sprawler || rig.motion == MotionClass::Flyer;
     const bool flyer = rig.motion == MotionClass::Flyer;
-    rig.rightLeg = MakeLimb(layout, spec.rightLeg, 1, false, false);
-    rig.leftLeg = MakeLimb(layout, spec.leftLeg, -1, false, false);
-    rig.rightArm = MakeLimb(layout, spec.rightArm, 1, true, flyer);
-    rig.leftArm = MakeLimb(layout, spec.leftArm, -1, true, flyer);
+    rig.rightLeg = MakeLimb(layout, roles.rightLeg, 1, false, false);
+    rig.leftLeg = MakeLimb(layout, roles.leftLeg, -1, false, false);
+    rig.rightArm = MakeLimb(layout, roles.rightArm, 1, true, flyer);
+    rig.leftArm = MakeLimb(layout, roles.leftArm, -1, true, flyer);
     if (!walker || rig.motion == MotionClass::Biped) {
         // Arms of bipeds and every limb of the swimmers move freely: no ground contact.
         rig.rightArm.contact = rig.leftArm.contact = -1;
     }
     if (!walker) rig.rightLeg.contact = rig.leftLeg.contact = -1;
-    rig.rightWing = Indices(layout, spec.rightWing);
-    rig.leftWing = Indices(layout, spec.leftWing);
-    rig.rightFin = Indices(layout, spec.rightFin);
-    rig.leftFin = Indices(layout, spec.leftFin);
-    rig.rightFlaps = Indices(layout, spec.rightFlaps);
-    rig.leftFlaps = Indices(layout, spec.leftFlaps);
-    rig.dorsal = Indices(layout, spec.dorsalFin);
-    for (const auto& tentacle : spec.tentacles) rig.tentacles.push_back(Indices(layout, tentacle));
-    rig.tailFin = Index(layout, spec.tailFin);
+    rig.rightWing = Indices(layout, roles.rightWing);
+    rig.leftWing = Indices(layout, roles.leftWing);
+    rig.rightFin = Indices(layout, roles.rightFin);
+    rig.leftFin = Indices(layout, roles.leftFin);
+    rig.rightFlaps = Indices(layout, roles.rightFlaps);
+    rig.leftFlaps = Indices(layout, roles.leftFlaps);
+    rig.dorsal = Indices(layout, roles.dorsalFin);
+    for (const auto& tentacle : roles.tentacles) rig.tentacles.push_back(Indices(layout, tentacle));
+    rig.tailFin = Index(layout, roles.tailFin);
 
     rig.hip = layout.bones.empty() ? 1.0f : layout.bones.front().modelPosition.y;
     rig.length = species.proportions.length > 0 ? species.proportions.length : 1.0f;

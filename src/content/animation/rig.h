@@ -1,6 +1,6 @@
 #pragma once
 // The skeleton as the clip authoring code sees it: bone indices by role (resolved once from the
-// SkeletonSpec, so sampling never looks names up), the rest pose, and the species' dimensions
+// SkeletonRoles, so sampling never looks names up), the rest pose, and the species' dimensions
 // and gait timings that size every motion.
 
 #include <vector>

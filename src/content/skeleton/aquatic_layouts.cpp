@@ -38,7 +38,7 @@ int TailCount(const Dimensions& d) {
 
 void LayoutSwimmer(const SpeciesData& species, const Dimensions& d, SkeletonLayout& layout) {
     LayoutWriter w(layout);
-    SkeletonSpec& spec = layout.spec;
+    SkeletonRoles& roles = layout.roles;
     const float h = d.hip;
     const bool turtle = d.shell > 0;
     // An arthropod swims with side flaps and grabs with frontal claws instead of flippers.
@@ -47,22 +47,22 @@ void LayoutSwimmer(const SpeciesData& species, const Dimensions& d, SkeletonLayo
     const float trunk = std::max(d.length - d.tail - d.neck - d.head, 0.2f * d.length);
 
     const int root = w.Add("Root", -1, {0, h, 0});
-    spec.root = "Root";
-    const int chest = AddSpine(w, spec, root, 4, {0, h, 0.2f * trunk}, {0, h, 0.9f * trunk});
-    const int head = AddNeckAndHead(w, spec, chest, longNeck ? 7 : 2, {0, h, trunk},
+    roles.root = "Root";
+    const int chest = AddSpine(w, roles, root, 4, {0, h, 0.2f * trunk}, {0, h, 0.9f * trunk});
+    const int head = AddNeckAndHead(w, roles, chest, longNeck ? 7 : 2, {0, h, trunk},
                                     {0, longNeck ? 0.12f : 0.0f, 1}, d.neck, d.head, 0.0f);
-    const int tailEnd = AddTail(w, spec, root, TailCount(d), {0, h, 0}, d.tail, 0.0f);
+    const int tailEnd = AddTail(w, roles, root, TailCount(d), {0, h, 0}, d.tail, 0.0f);
     if (!turtle && !arthropod && d.tail / d.length > 0.12f) {
-        spec.tailFin = "Tail_Fin";
-        w.Add(spec.tailFin, tailEnd, {0, h, -d.tail});
+        roles.tailFin = "Tail_Fin";
+        w.Add(roles.tailFin, tailEnd, {0, h, -d.tail});
     }
 
     if (arthropod) {
         for (Side side : kSides) {
             const float s = Sign(side);
-            auto& flaps = side == Side::Right ? spec.rightFlaps : spec.leftFlaps;
-            for (std::size_t i = 0; i < spec.spine.size(); ++i) {
-                const int parent = layout.Find(spec.spine[i]);
+            auto& flaps = side == Side::Right ? roles.rightFlaps : roles.leftFlaps;
+            for (std::size_t i = 0; i < roles.spine.size(); ++i) {
+                const int parent = layout.Find(roles.spine[i]);
                 const Vec3 at = w.Pos(parent) + Vec3(s * 0.5f * d.width, 0, 0);
                 const std::string name = SideName(side, "Flap" + std::to_string(i));
                 w.Add(name, parent, at);
@@ -86,60 +86,60 @@ void LayoutSwimmer(const SpeciesData& species, const Dimensions& d, SkeletonLayo
         const float s = Sign(side);
         AddFlipper(w, side, chest, ForeLegNames(),
                    {s * 0.42f * d.width, h - 0.2f * d.width, 0.85f * trunk}, fore,
-                   side == Side::Right ? spec.rightArm : spec.leftArm);
+                   side == Side::Right ? roles.rightArm : roles.leftArm);
         AddFlipper(w, side, root, HindLegNames(),
                    {s * 0.38f * d.width, h - 0.2f * d.width, 0.05f * trunk}, hind,
-                   side == Side::Right ? spec.rightLeg : spec.leftLeg);
+                   side == Side::Right ? roles.rightLeg : roles.leftLeg);
     }
 }
 
 void LayoutFish(const SpeciesData&, const Dimensions& d, SkeletonLayout& layout) {
     LayoutWriter w(layout);
-    SkeletonSpec& spec = layout.spec;
+    SkeletonRoles& roles = layout.roles;
     const float h = d.hip;
     const float trunk = std::max(d.length - d.tail - d.head, 0.25f * d.length);
 
     const int root = w.Add("Root", -1, {0, h, 0});
-    spec.root = "Root";
-    const int chest = AddSpine(w, spec, root, 3, {0, h, 0.25f * trunk}, {0, h, 0.8f * trunk});
+    roles.root = "Root";
+    const int chest = AddSpine(w, roles, root, 3, {0, h, 0.25f * trunk}, {0, h, 0.8f * trunk});
     // Neck0 is the short gill region between the chest and the skull.
-    AddNeckAndHead(w, spec, chest, 1, {0, h, 0.92f * trunk}, {0, 0, 1},
+    AddNeckAndHead(w, roles, chest, 1, {0, h, 0.92f * trunk}, {0, 0, 1},
                    std::max(0.08f * trunk, d.neck), d.head, 0.0f);
     const int tailEnd =
-        AddTail(w, spec, root, d.tail / d.length > 0.45f ? 8 : 6, {0, h, 0}, d.tail, 0.0f);
-    spec.tailFin = "Tail_Fin";
-    w.Add(spec.tailFin, tailEnd, {0, h, -d.tail});
+        AddTail(w, roles, root, d.tail / d.length > 0.45f ? 8 : 6, {0, h, 0}, d.tail, 0.0f);
+    roles.tailFin = "Tail_Fin";
+    w.Add(roles.tailFin, tailEnd, {0, h, -d.tail});
 
     const float fin = d.fin > 0 ? d.fin : 0.1f * d.length;
-    const int spine2 = layout.Find(spec.spine.back());
+    const int spine2 = layout.Find(roles.spine.back());
     for (Side side : kSides) {
         const float s = Sign(side);
-        auto& chain = side == Side::Right ? spec.rightFin : spec.leftFin;
+        auto& chain = side == Side::Right ? roles.rightFin : roles.leftFin;
         const Vec3 base(s * 0.45f * d.width, h - 0.3f * d.width, 0.75f * trunk);
         chain = {SideName(side, "Fin0"), SideName(side, "Fin1")};
         const int f0 = w.Add(chain[0], spine2, base);
         w.Add(chain[1], f0, base + Vec3(s * 0.6f * fin, -0.15f * fin, -0.3f * fin));
     }
-    const int spine0 = layout.Find(spec.spine.front());
+    const int spine0 = layout.Find(roles.spine.front());
     const Vec3 dorsal(0, h + 0.45f * d.width, 0.3f * trunk);
-    spec.dorsalFin = {"Dorsal0", "Dorsal1"};
+    roles.dorsalFin = {"Dorsal0", "Dorsal1"};
     const int d0 = w.Add("Dorsal0", spine0, dorsal);
     w.Add("Dorsal1", d0, dorsal + Vec3(0, 0.6f * fin, -0.4f * fin));
 }
 
 void LayoutShelled(const SpeciesData&, const Dimensions& d, SkeletonLayout& layout) {
     LayoutWriter w(layout);
-    SkeletonSpec& spec = layout.spec;
+    SkeletonRoles& roles = layout.roles;
     const float h = d.hip;
     const float shell = d.shell > 0 ? d.shell : 0.6f * d.length;
 
     // Root is the shell's centre; the soft body leaves the shell at the aperture in front.
     const int root = w.Add("Root", -1, {0, h, 0});
-    spec.root = "Root";
+    roles.root = "Root";
     const Vec3 aperture(0, h - 0.12f * std::min(shell, 2.0f * d.width), 0.45f * shell);
     const int body = w.Add("Spine0", root, aperture);
-    spec.spine = {"Spine0"};
-    const int head = AddNeckAndHead(w, spec, body, 0, aperture + Vec3(0, 0, 0.15f * d.head),
+    roles.spine = {"Spine0"};
+    const int head = AddNeckAndHead(w, roles, body, 0, aperture + Vec3(0, 0, 0.15f * d.head),
                                     {0, 0, 1}, 0.0f, d.head, 0.0f);
 
     // Eight tentacles in a ring around the mouth, reaching forward and slightly outward.
@@ -157,7 +157,7 @@ void LayoutShelled(const SpeciesData&, const Dimensions& d, SkeletonLayout& layo
             bone = w.Add(name, bone, base + dir * (reach * static_cast<float>(j) / 3.0f));
             chain.push_back(name);
         }
-        spec.tentacles.push_back(std::move(chain));
+        roles.tentacles.push_back(std::move(chain));
     }
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // Internal: the skeleton builder of each body plan (content/skeleton only). Each fills
-// `layout.bones` and `layout.spec` from the species' dimensions; MakeSkeletonLayout picks one.
+// `layout.bones` and `layout.roles` from the species' dimensions; MakeSkeletonLayout picks one.
 
 #include "content/skeleton/layout_writer.h"
 

@@ -15,27 +15,27 @@ namespace dinosim::skeleton_detail {
 
 void LayoutFlyer(const SpeciesData&, const Dimensions& d, SkeletonLayout& layout) {
     LayoutWriter w(layout);
-    SkeletonSpec& spec = layout.spec;
+    SkeletonRoles& roles = layout.roles;
     const float h = d.hip;
     const float neckUp = 40.0f;
     const float trunk = std::max(
         d.length - d.neck * std::cos(glm::radians(neckUp)) - d.head - d.tail, 0.15f * d.length);
 
     const int root = w.Add("Root", -1, {0, h, 0});
-    spec.root = "Root";
+    roles.root = "Root";
     const int chest =
-        AddSpine(w, spec, root, 3, {0, h * 1.02f, 0.25f * trunk}, {0, h * 1.05f, 0.85f * trunk});
+        AddSpine(w, roles, root, 3, {0, h * 1.02f, 0.25f * trunk}, {0, h * 1.05f, 0.85f * trunk});
     const float a = glm::radians(neckUp);
-    AddNeckAndHead(w, spec, chest, 4, {0, h * 1.06f, trunk}, {0, std::sin(a), std::cos(a)}, d.neck,
+    AddNeckAndHead(w, roles, chest, 4, {0, h * 1.06f, trunk}, {0, std::sin(a), std::cos(a)}, d.neck,
                    d.head, 10.0f);
-    AddTail(w, spec, root, 2, {0, h, 0}, d.tail, 0.0f);
+    AddTail(w, roles, root, 2, {0, h, 0}, d.tail, 0.0f);
 
     const float leg = d.leg;
     const float arm = d.arm > 0 ? d.arm : 0.4f * d.length;
     for (Side side : {Side::Right, Side::Left}) {
         const float s = Sign(side);
         // Hind leg and its four toes.
-        LimbChain& legChain = side == Side::Right ? spec.rightLeg : spec.leftLeg;
+        LimbChain& legChain = side == Side::Right ? roles.rightLeg : roles.leftLeg;
         legChain = {SideName(side, "Hips"), SideName(side, "Leg"), SideName(side, "Foot0")};
         const float x = s * 0.3f * d.width;
         const int hips = w.Add(legChain.upper, root, {x, h * 0.97f, 0});
@@ -49,7 +49,7 @@ void LayoutFlyer(const SpeciesData&, const Dimensions& d, SkeletonLayout& layout
         }
 
         // Fore limb spread sideways, the wing finger running out to the wing tip.
-        LimbChain& armChain = side == Side::Right ? spec.rightArm : spec.leftArm;
+        LimbChain& armChain = side == Side::Right ? roles.rightArm : roles.leftArm;
         armChain = {SideName(side, "Arm0"), SideName(side, "Arm1"), SideName(side, "Hand")};
         const float x0 = 0.4f * d.width;
         const float y = h * 1.05f;
@@ -60,7 +60,7 @@ void LayoutFlyer(const SpeciesData&, const Dimensions& d, SkeletonLayout& layout
         const int wrist = w.Add(armChain.lower, elbow, {s * (x0 + 0.72f * arm), y, z});
         const float knuckle = x0 + arm;
         const float tip = std::max(0.5f * d.span, knuckle * 1.8f);
-        std::vector<std::string>& wing = side == Side::Right ? spec.rightWing : spec.leftWing;
+        std::vector<std::string>& wing = side == Side::Right ? roles.rightWing : roles.leftWing;
         int bone = wrist;
         const float shares[] = {0.0f, 0.3f, 0.6f, 0.85f};
         for (int i = 0; i < 4; ++i) {

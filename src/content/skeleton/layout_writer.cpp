@@ -51,18 +51,18 @@ const std::string& LayoutWriter::Name(int bone) const {
     return layout_.bones[bone].name;
 }
 
-int AddSpine(LayoutWriter& w, SkeletonSpec& spec, int parent, int count, Vec3 start, Vec3 end) {
+int AddSpine(LayoutWriter& w, SkeletonRoles& roles, int parent, int count, Vec3 start, Vec3 end) {
     int bone = parent;
     for (int i = 0; i < count; ++i) {
         const float t = count == 1 ? 0.0f : static_cast<float>(i) / static_cast<float>(count - 1);
         const std::string name = "Spine" + std::to_string(i);
         bone = w.Add(name, bone, start + (end - start) * t);
-        spec.spine.push_back(name);
+        roles.spine.push_back(name);
     }
     return bone;
 }
 
-int AddNeckAndHead(LayoutWriter& w, SkeletonSpec& spec, int parent, int neckCount, Vec3 base,
+int AddNeckAndHead(LayoutWriter& w, SkeletonRoles& roles, int parent, int neckCount, Vec3 base,
                    Vec3 direction, float neckLength, float headLength, float headPitchDown) {
     const Vec3 dir = glm::normalize(direction);
     int bone = parent;
@@ -70,7 +70,7 @@ int AddNeckAndHead(LayoutWriter& w, SkeletonSpec& spec, int parent, int neckCoun
         const float t = static_cast<float>(i) / static_cast<float>(neckCount);
         const std::string name = "Neck" + std::to_string(i);
         bone = w.Add(name, bone, base + dir * (neckLength * t));
-        spec.neck.push_back(name);
+        roles.neck.push_back(name);
     }
     const Vec3 headPos = base + dir * neckLength;
     const float down = glm::radians(headPitchDown);
@@ -80,13 +80,13 @@ int AddNeckAndHead(LayoutWriter& w, SkeletonSpec& spec, int parent, int neckCoun
     const Vec3 below(0, -0.14f * headLength, 0);
     const int jaw = w.Add("Jaw", head, headPos + below + headDir * (0.12f * headLength));
     w.Add("Head_Tip", jaw, headPos + below * 1.3f + headDir * headLength);
-    spec.head = "Head";
-    spec.jaw = "Jaw";
-    spec.headTip = "Head_Tip";
+    roles.head = "Head";
+    roles.jaw = "Jaw";
+    roles.headTip = "Head_Tip";
     return head;
 }
 
-int AddTail(LayoutWriter& w, SkeletonSpec& spec, int parent, int count, Vec3 start, float length,
+int AddTail(LayoutWriter& w, SkeletonRoles& roles, int parent, int count, Vec3 start, float length,
             float droop) {
     int bone = parent;
     for (int i = 0; i < count; ++i) {
@@ -95,7 +95,7 @@ int AddTail(LayoutWriter& w, SkeletonSpec& spec, int parent, int count, Vec3 sta
         const float along = length * (0.04f + 0.96f * t);
         const std::string name = "Tail" + std::to_string(i);
         bone = w.Add(name, bone, start + Vec3(0, -droop * length * t * t, -along));
-        spec.tail.push_back(name);
+        roles.tail.push_back(name);
     }
     return bone;
 }

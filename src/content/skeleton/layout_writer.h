@@ -51,17 +51,17 @@ inline std::string SideName(Side side, const std::string& bone) {
 
 // Spine0..n-1 from `start` to `end` (each the child of the previous one, the first of
 // `parent`). Returns the last spine bone.
-int AddSpine(LayoutWriter& w, SkeletonSpec& spec, int parent, int count, Vec3 start, Vec3 end);
+int AddSpine(LayoutWriter& w, SkeletonRoles& roles, int parent, int count, Vec3 start, Vec3 end);
 
 // Neck0..n-1 from `base` along `direction` over `neckLength`, then Head at the neck's end with
 // Jaw (first child) and Head_Tip (the jaw's first child) `headLength` ahead. `headPitchDown`
 // tips the head line down (degrees). Returns the head.
-int AddNeckAndHead(LayoutWriter& w, SkeletonSpec& spec, int parent, int neckCount, Vec3 base,
+int AddNeckAndHead(LayoutWriter& w, SkeletonRoles& roles, int parent, int neckCount, Vec3 base,
                    Vec3 direction, float neckLength, float headLength, float headPitchDown);
 
 // Tail0..n-1 behind `start` over `length`, drooping by `droop` (a share of the length) at the
 // tip. Returns the last tail bone.
-int AddTail(LayoutWriter& w, SkeletonSpec& spec, int parent, int count, Vec3 start, float length,
+int AddTail(LayoutWriter& w, SkeletonRoles& roles, int parent, int count, Vec3 start, float length,
             float droop);
 
 // One limb: upper → middle → lower at the given joints, then the foot of a walker: a ball bone

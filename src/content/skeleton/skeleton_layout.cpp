@@ -7,7 +7,7 @@
 
 namespace dinosim {
 
-std::vector<std::string> SkeletonSpec::AllNames() const {
+std::vector<std::string> SkeletonRoles::AllNames() const {
     std::vector<std::string> names;
     std::set<std::string> seen;
     auto add = [&](const std::string& name) {
@@ -72,7 +72,7 @@ SkeletonLayout MakeSkeletonLayout(const SpeciesData& species) {
     using namespace skeleton_detail;
     SkeletonLayout layout;
     layout.plan = species.bodyPlan;
-    layout.spec.model = species.name;
+    layout.roles.model = species.name;
     const Dimensions d = ResolveDimensions(species);
     switch (species.bodyPlan) {
         case BodyPlan::LargeBiped:
@@ -117,22 +117,22 @@ std::vector<std::string> CheckSkeletonLayout(const SkeletonLayout& layout) {
             problems.push_back("bone '" + bone.name + "' comes before its parent");
         }
     }
-    const SkeletonSpec& spec = layout.spec;
-    if (layout.bones.empty() || layout.bones.front().name != spec.root ||
+    const SkeletonRoles& roles = layout.roles;
+    if (layout.bones.empty() || layout.bones.front().name != roles.root ||
         layout.bones.front().parent != -1) {
-        problems.push_back("the root bone '" + spec.root + "' is not the first bone");
+        problems.push_back("the root bone '" + roles.root + "' is not the first bone");
     }
-    for (const std::string& name : spec.AllNames()) {
-        if (layout.Find(name) < 0) problems.push_back("spec names '" + name + "', not a bone");
+    for (const std::string& name : roles.AllNames()) {
+        if (layout.Find(name) < 0) problems.push_back("roles names '" + name + "', not a bone");
     }
-    const int head = layout.Find(spec.head);
+    const int head = layout.Find(roles.head);
     const std::vector<int> headChildren = head < 0 ? std::vector<int>{} : layout.Children(head);
-    if (headChildren.empty() || layout.bones[headChildren.front()].name != spec.jaw) {
-        problems.push_back("the jaw '" + spec.jaw + "' is not the head's first child");
+    if (headChildren.empty() || layout.bones[headChildren.front()].name != roles.jaw) {
+        problems.push_back("the jaw '" + roles.jaw + "' is not the head's first child");
     } else {
         const std::vector<int> jawChildren = layout.Children(headChildren.front());
-        if (jawChildren.empty() || layout.bones[jawChildren.front()].name != spec.headTip) {
-            problems.push_back("the head tip '" + spec.headTip + "' is not the jaw's first child");
+        if (jawChildren.empty() || layout.bones[jawChildren.front()].name != roles.headTip) {
+            problems.push_back("the head tip '" + roles.headTip + "' is not the jaw's first child");
         }
     }
     return problems;
@@ -145,7 +145,7 @@ Node* BuildSkeleton(Node& model, const SkeletonLayout& layout, std::string& erro
         return nullptr;
     }
     if (const auto problems = CheckSkeletonLayout(layout); !problems.empty()) {
-        error = "skeleton of '" + layout.spec.model + "': " + problems.front();
+        error = "skeleton of '" + layout.roles.model + "': " + problems.front();
         return nullptr;
     }
     std::vector<Node*> nodes;

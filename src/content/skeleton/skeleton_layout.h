@@ -1,6 +1,6 @@
 #pragma once
 // A species' skeleton as plain data: every bone with its parent and rest pose, plus the
-// SkeletonSpec naming the bones by role. MakeSkeletonLayout derives it from the species' body
+// SkeletonRoles naming the bones by role. MakeSkeletonLayout derives it from the species' body
 // plan and proportions (assets/species); BuildSkeleton turns it into bone nodes under the
 // creature's model node. The animation clips of the species are authored against the same
 // layout, so the clips and the nodes always agree.
@@ -10,12 +10,12 @@
 //
 // Positions are in world units at size 1, in the model node's frame (the model node sits at
 // the creature's root, on the ground under the hips). Rest rotations are all the identity
-// (see skeleton_spec.h for the rig conventions).
+// (see skeleton_roles.h for the rig conventions).
 
 #include <string>
 #include <vector>
 
-#include "content/skeleton/skeleton_spec.h"
+#include "content/skeleton/skeleton_roles.h"
 #include "content/species_data.h"
 #include "platform/math/types.h"
 
@@ -33,7 +33,7 @@ struct BoneDef {
 struct SkeletonLayout {
     BodyPlan plan = BodyPlan::LargeBiped;
     std::vector<BoneDef> bones;  // parents always come before their children
-    SkeletonSpec spec;
+    SkeletonRoles roles;
 
     // Index of the bone, or -1.
     int Find(const std::string& name) const;
@@ -49,12 +49,13 @@ struct SkeletonLayout {
 SkeletonLayout MakeSkeletonLayout(const SpeciesData& species);
 
 // Just the bone names by role of the species' skeleton.
-inline SkeletonSpec SkeletonSpecOf(const SpeciesData& species) {
-    return MakeSkeletonLayout(species).spec;
+inline SkeletonRoles SkeletonRolesOf(const SpeciesData& species) {
+    return MakeSkeletonLayout(species).roles;
 }
 
-// Problems of a layout: duplicate or empty names, a parent after its child, a spec name that is
-// not a bone, a broken head → jaw → tip chain, the root not the first bone. Empty when sound.
+// Problems of a layout: duplicate or empty names, a parent after its child, a role naming a bone
+// that is not a bone, a broken head → jaw → tip chain, the root not the first bone. Empty when
+// sound.
 std::vector<std::string> CheckSkeletonLayout(const SkeletonLayout& layout);
 
 // Creates the bone nodes under `model` (which must have no children yet, so that the root bone

@@ -39,18 +39,18 @@ std::vector<Vec3> ThreeToes(float x, float sign, float z, float reach, float spr
 
 void LayoutBiped(const SpeciesData&, const Dimensions& d, bool large, SkeletonLayout& layout) {
     LayoutWriter w(layout);
-    SkeletonSpec& spec = layout.spec;
+    SkeletonRoles& roles = layout.roles;
     const float h = d.hip;
     const float neckUp = large ? 30.0f : 45.0f;
     const float trunk = TrunkLength(d, neckUp, 0.18f);
 
     const int root = w.Add("Root", -1, {0, h, 0});
-    spec.root = "Root";
+    roles.root = "Root";
     const int chest =
-        AddSpine(w, spec, root, 3, {0, h * 1.01f, 0.22f * trunk}, {0, h * 1.04f, 0.8f * trunk});
-    AddNeckAndHead(w, spec, chest, 3, {0, h * 1.05f, trunk}, Direction(neckUp), d.neck, d.head,
+        AddSpine(w, roles, root, 3, {0, h * 1.01f, 0.22f * trunk}, {0, h * 1.04f, 0.8f * trunk});
+    AddNeckAndHead(w, roles, chest, 3, {0, h * 1.05f, trunk}, Direction(neckUp), d.neck, d.head,
                    large ? 5.0f : 12.0f);
-    AddTail(w, spec, root, large ? 7 : 6, {0, h, 0}, d.tail, std::min(0.12f, 0.6f * h / d.tail));
+    AddTail(w, roles, root, large ? 7 : 6, {0, h, 0}, d.tail, std::min(0.12f, 0.6f * h / d.tail));
 
     // Digitigrade legs: knee ahead of the hip, ankle behind the knee, the ball of the foot
     // under the hip and three forward toes.
@@ -58,7 +58,7 @@ void LayoutBiped(const SpeciesData&, const Dimensions& d, bool large, SkeletonLa
     for (Side side : kSides) {
         const float s = Sign(side);
         const float x = s * 0.3f * d.width;
-        LimbChain& chain = side == Side::Right ? spec.rightLeg : spec.leftLeg;
+        LimbChain& chain = side == Side::Right ? roles.rightLeg : roles.leftLeg;
         AddWalkingLimb(w, side, root, HindLegNames(), {x, h * 0.97f, 0},
                        {x, h * 0.57f, 0.13f * leg}, {x, h * 0.2f, -0.07f * leg},
                        {x, 0.03f * h, 0.05f * leg},
@@ -73,7 +73,7 @@ void LayoutBiped(const SpeciesData&, const Dimensions& d, bool large, SkeletonLa
         const Vec3 elbow = shoulder + Vec3(s * 0.04f * arm, -0.45f * arm, -0.06f * arm);
         const Vec3 wrist = elbow + Vec3(0, -0.08f * arm, 0.4f * arm);
         const Vec3 knuckle = wrist + Vec3(0, -0.03f * arm, 0.12f * arm);
-        LimbChain& chain = side == Side::Right ? spec.rightArm : spec.leftArm;
+        LimbChain& chain = side == Side::Right ? roles.rightArm : roles.leftArm;
         AddWalkingLimb(w, side, chest, ForeLegNames(), shoulder, elbow, wrist, knuckle,
                        {knuckle + Vec3(0, -0.02f * arm, 0.12f * arm)}, chain);
     }
@@ -82,7 +82,7 @@ void LayoutBiped(const SpeciesData&, const Dimensions& d, bool large, SkeletonLa
 void LayoutQuadruped(const SpeciesData&, const Dimensions& d, bool sauropod,
                      SkeletonLayout& layout) {
     LayoutWriter w(layout);
-    SkeletonSpec& spec = layout.spec;
+    SkeletonRoles& roles = layout.roles;
     const float h = d.hip;
     const float arm = d.arm > 0 ? d.arm : d.leg;
     // Shoulder height follows the fore legs: low in stegosaurs, high in brachiosaurs.
@@ -91,12 +91,12 @@ void LayoutQuadruped(const SpeciesData&, const Dimensions& d, bool sauropod,
     const float trunk = TrunkLength(d, neckUp, 0.25f);
 
     const int root = w.Add("Root", -1, {0, h, 0});
-    spec.root = "Root";
-    const int chest = AddSpine(w, spec, root, 4, {0, h * 1.02f, 0.2f * trunk},
+    roles.root = "Root";
+    const int chest = AddSpine(w, roles, root, 4, {0, h * 1.02f, 0.2f * trunk},
                                {0, shoulder * 1.04f, 0.9f * trunk});
-    AddNeckAndHead(w, spec, chest, sauropod ? 6 : 3, {0, shoulder * 1.05f, trunk},
+    AddNeckAndHead(w, roles, chest, sauropod ? 6 : 3, {0, shoulder * 1.05f, trunk},
                    Direction(neckUp), d.neck, d.head, sauropod ? 20.0f : 25.0f);
-    AddTail(w, spec, root, sauropod ? 10 : 6, {0, h, 0}, d.tail,
+    AddTail(w, roles, root, sauropod ? 10 : 6, {0, h, 0}, d.tail,
             std::min(sauropod ? 0.1f : 0.15f, 0.7f * h / d.tail));
 
     const float leg = d.leg;
@@ -104,7 +104,7 @@ void LayoutQuadruped(const SpeciesData&, const Dimensions& d, bool sauropod,
     for (Side side : kSides) {
         const float s = Sign(side);
         const float x = s * 0.32f * d.width;
-        LimbChain& chain = side == Side::Right ? spec.rightLeg : spec.leftLeg;
+        LimbChain& chain = side == Side::Right ? roles.rightLeg : roles.leftLeg;
         AddWalkingLimb(w, side, root, HindLegNames(), {x, h * 0.96f, 0},
                        {x, h * 0.55f, kneeAhead * leg}, {x, h * 0.14f, -0.4f * kneeAhead * leg},
                        {x, 0.02f * h, 0.05f * leg},
@@ -114,7 +114,7 @@ void LayoutQuadruped(const SpeciesData&, const Dimensions& d, bool sauropod,
     for (Side side : kSides) {
         const float s = Sign(side);
         const float x = s * 0.32f * d.width;
-        LimbChain& chain = side == Side::Right ? spec.rightArm : spec.leftArm;
+        LimbChain& chain = side == Side::Right ? roles.rightArm : roles.leftArm;
         AddWalkingLimb(w, side, chest, ForeLegNames(), {x, shoulder * 0.95f, z},
                        {x, shoulder * 0.55f, z - 0.06f * arm},
                        {x, shoulder * 0.14f, z + 0.02f * arm},
@@ -125,16 +125,16 @@ void LayoutQuadruped(const SpeciesData&, const Dimensions& d, bool sauropod,
 
 void LayoutSprawler(const SpeciesData&, const Dimensions& d, SkeletonLayout& layout) {
     LayoutWriter w(layout);
-    SkeletonSpec& spec = layout.spec;
+    SkeletonRoles& roles = layout.roles;
     const float h = d.hip;
     const float trunk = TrunkLength(d, 5.0f, 0.22f);
 
     const int root = w.Add("Root", -1, {0, h, 0});
-    spec.root = "Root";
-    const int chest = AddSpine(w, spec, root, 4, {0, h, 0.2f * trunk}, {0, h, 0.9f * trunk});
-    AddNeckAndHead(w, spec, chest, 2, {0, h, trunk}, Direction(5.0f), d.neck, d.head, 4.0f);
+    roles.root = "Root";
+    const int chest = AddSpine(w, roles, root, 4, {0, h, 0.2f * trunk}, {0, h, 0.9f * trunk});
+    AddNeckAndHead(w, roles, chest, 2, {0, h, trunk}, Direction(5.0f), d.neck, d.head, 4.0f);
     // The long tail sweeps close to the ground.
-    AddTail(w, spec, root, 8, {0, h, 0}, d.tail, std::min(0.25f, 0.8f * h / d.tail));
+    AddTail(w, roles, root, 8, {0, h, 0}, d.tail, std::min(0.25f, 0.8f * h / d.tail));
 
     // Legs splay sideways: upper bone out, lower bone down, foot pointing forward.
     const float hipX = 0.35f * d.width;
@@ -154,8 +154,8 @@ void LayoutSprawler(const SpeciesData&, const Dimensions& d, SkeletonLayout& lay
             const float l = limb.length;
             const float outer = s * (hipX + 0.5f * l);
             const Vec3 ball(s * (hipX + 0.55f * l), 0.02f * h, limb.z + 0.1f * l);
-            LimbChain& chain = limb.hind ? (side == Side::Right ? spec.rightLeg : spec.leftLeg)
-                                         : (side == Side::Right ? spec.rightArm : spec.leftArm);
+            LimbChain& chain = limb.hind ? (side == Side::Right ? roles.rightLeg : roles.leftLeg)
+                                         : (side == Side::Right ? roles.rightArm : roles.leftArm);
             AddWalkingLimb(w, side, limb.parent, limb.names, {s * hipX, h * 0.95f, limb.z},
                            {s * (hipX + 0.45f * l), h * 0.9f, limb.z + 0.05f * l},
                            {outer, 0.14f * h, limb.z + 0.02f * l}, ball,

@@ -95,9 +95,9 @@ void AddFin(Build& b, const Vec3& rootFrom, const Vec3& rootTo, const BoneBlend&
 
 void AddTailFin(Build& b) {
     const BodyShape& shape = b.shape;
-    const int fin = shape.Bone(shape.spec->tailFin);
-    if (fin < 0 || shape.spec->tail.empty()) return;
-    const int lastTail = shape.Bone(shape.spec->tail.back());
+    const int fin = shape.Bone(shape.roles->tailFin);
+    if (fin < 0 || shape.roles->tail.empty()) return;
+    const int lastTail = shape.Bone(shape.roles->tail.back());
     const Vec3 base = shape.bones.Pos(fin);
     const TrunkSample near = shape.Sample(0.04f);
     const float height =
@@ -118,7 +118,7 @@ void AddTailFin(Build& b) {
 
 void AddPectoralFins(Build& b) {
     const BodyShape& shape = b.shape;
-    for (const auto* chain : {&shape.spec->rightFin, &shape.spec->leftFin}) {
+    for (const auto* chain : {&shape.roles->rightFin, &shape.roles->leftFin}) {
         if (chain->size() < 2) continue;
         const int f0 = shape.Bone((*chain)[0]), f1 = shape.Bone(chain->back());
         if (f0 < 0 || f1 < 0) continue;
@@ -133,7 +133,7 @@ void AddPectoralFins(Build& b) {
 
 void AddDorsalFin(Build& b) {
     const BodyShape& shape = b.shape;
-    const auto& dorsal = shape.spec->dorsalFin;
+    const auto& dorsal = shape.roles->dorsalFin;
     if (dorsal.size() < 2) return;
     const int d0 = shape.Bone(dorsal[0]), d1 = shape.Bone(dorsal.back());
     if (d0 < 0 || d1 < 0) return;
@@ -152,7 +152,7 @@ void AddDorsalFin(Build& b) {
 
 void AddFlaps(Build& b) {
     const BodyShape& shape = b.shape;
-    for (const auto* flaps : {&shape.spec->rightFlaps, &shape.spec->leftFlaps}) {
+    for (const auto* flaps : {&shape.roles->rightFlaps, &shape.roles->leftFlaps}) {
         for (const std::string& name : *flaps) {
             const int flap = shape.Bone(name);
             if (flap < 0) continue;
@@ -221,7 +221,7 @@ void AddFrontalClaws(Build& b) {
 
 void AddTentacles(Build& b) {
     const BodyShape& shape = b.shape;
-    for (const auto& names : shape.spec->tentacles) {
+    for (const auto& names : shape.roles->tentacles) {
         std::vector<int> chain;
         for (const std::string& name : names) {
             if (int i = shape.Bone(name); i >= 0) chain.push_back(i);
@@ -324,7 +324,7 @@ void AddShell(Build& b) {
     const SpeciesData& sp = *shape.species;
     const float shell = sp.proportions.shellSize;
     if (shell <= 0) return;
-    const int root = shape.Bone(shape.spec->root);
+    const int root = shape.Bone(shape.roles->root);
     if (root < 0) return;
     if (sp.bodyPlan == BodyPlan::Swimmer) {
         AddCarapace(b, shell, std::max(sp.proportions.bodyWidth, 0.6f * shell));
@@ -334,7 +334,7 @@ void AddShell(Build& b) {
     const Vec3 centre = shape.bones.Pos(root);
     if (shell / width > 4) {
         // Long and straight: the opening sits at the soft body's start.
-        const int spine = shape.spec->spine.empty() ? -1 : shape.Bone(shape.spec->spine.front());
+        const int spine = shape.roles->spine.empty() ? -1 : shape.Bone(shape.roles->spine.front());
         const Vec3 opening =
             spine >= 0 ? shape.bones.Pos(spine) : centre + Vec3(0, 0, 0.45f * shell);
         AddStraightShell(b, root, opening, shell, 0.6f * width);
@@ -347,9 +347,9 @@ void AddShell(Build& b) {
 
 void AddAppendages(Build& b) {
     const BodyShape& shape = b.shape;
-    const SkeletonSpec& spec = *shape.spec;
-    if (!spec.rightWing.empty()) AddWing(b, spec.rightArm, spec.rightWing, spec.rightLeg);
-    if (!spec.leftWing.empty()) AddWing(b, spec.leftArm, spec.leftWing, spec.leftLeg);
+    const SkeletonRoles& roles = *shape.roles;
+    if (!roles.rightWing.empty()) AddWing(b, roles.rightArm, roles.rightWing, roles.rightLeg);
+    if (!roles.leftWing.empty()) AddWing(b, roles.leftArm, roles.leftWing, roles.leftLeg);
     AddPectoralFins(b);
     AddDorsalFin(b);
     AddTailFin(b);

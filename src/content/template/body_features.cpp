@@ -326,7 +326,7 @@ void AddPlatesAndSpikes(Build& b) {
 
 void AddTailWeapons(Build& b) {
     const BodyShape& shape = b.shape;
-    if (!shape.HasTrunk() || shape.spec->tail.empty()) return;
+    if (!shape.HasTrunk() || shape.roles->tail.empty()) return;
     const float W = shape.halfWidth;
     if (Has(shape, BodyFeature::TailSpikes)) {
         // Two pairs of spikes near the tip, pointing out, up and back.
@@ -342,7 +342,7 @@ void AddTailWeapons(Build& b) {
         }
     }
     if (Has(shape, BodyFeature::TailClub)) {
-        const int last = shape.Bone(shape.spec->tail.back());
+        const int last = shape.Bone(shape.roles->tail.back());
         const TrunkSample at = shape.Sample(0.02f);
         AddEllipsoid(
             b.mesh, at.centre, at.side * (0.55f * W), Vec3(0, 1, 0) * (0.3f * W),
@@ -400,7 +400,7 @@ void AddFeathers(Build& b) {
     if (!Has(shape, BodyFeature::Feathers)) return;
     const BoneSet& bones = shape.bones;
     // Feather fans trailing from the forearms.
-    for (const LimbChain* arm : {&shape.spec->rightArm, &shape.spec->leftArm}) {
+    for (const LimbChain* arm : {&shape.roles->rightArm, &shape.roles->leftArm}) {
         const int elbow = bones.Find(arm->middle), wrist = bones.Find(arm->lower);
         if (elbow < 0 || wrist < 0) continue;
         const Vec3 e = bones.Pos(elbow), w = bones.Pos(wrist);
@@ -414,7 +414,7 @@ void AddFeathers(Build& b) {
         AddMembrane(b.mesh, grid);
     }
     // A fan of tail feathers spread flat at the tip.
-    if (!shape.spec->tail.empty() && shape.HasTrunk()) {
+    if (!shape.roles->tail.empty() && shape.HasTrunk()) {
         const TrunkSample tip = shape.Sample(0.0f);
         const TrunkSample near = shape.Sample(0.12f);
         const float spread = 1.4f * shape.halfWidth;
@@ -431,7 +431,7 @@ void AddFeathers(Build& b) {
 void AddThumbSpikes(Build& b) {
     const BodyShape& shape = b.shape;
     if (!Has(shape, BodyFeature::ThumbSpikes)) return;
-    for (const LimbChain* arm : {&shape.spec->rightArm, &shape.spec->leftArm}) {
+    for (const LimbChain* arm : {&shape.roles->rightArm, &shape.roles->leftArm}) {
         const int hand = shape.Bone(arm->lower);
         if (hand < 0) continue;
         const Vec3 p = shape.bones.Pos(hand);

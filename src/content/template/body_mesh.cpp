@@ -551,11 +551,11 @@ void AddLimb(Build& b, const LimbChain& chain, bool fore) {
 }  // namespace
 
 void AddLimbs(Build& b) {
-    const SkeletonSpec& spec = *b.shape.spec;
-    AddLimb(b, spec.rightLeg, false);
-    AddLimb(b, spec.leftLeg, false);
-    AddLimb(b, spec.rightArm, true);
-    AddLimb(b, spec.leftArm, true);
+    const SkeletonRoles& roles = *b.shape.roles;
+    AddLimb(b, roles.rightLeg, false);
+    AddLimb(b, roles.leftLeg, false);
+    AddLimb(b, roles.rightArm, true);
+    AddLimb(b, roles.leftArm, true);
 }
 
 }  // namespace body_parts

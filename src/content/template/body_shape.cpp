@@ -201,9 +201,9 @@ float BodyShape::NearestS(const Vec3& point) const {
     return best;
 }
 
-BodyShape MeasureBody(const SpeciesData& species, const SkeletonSpec& spec, const Node& model,
+BodyShape MeasureBody(const SpeciesData& species, const SkeletonRoles& roles, const Node& model,
                       Node& rootBone) {
-    BodyShape shape(species, spec, model, rootBone);
+    BodyShape shape(species, roles, model, rootBone);
     const BoneSet& b = shape.bones;
     const BodyProportions& p = species.proportions;
     shape.halfWidth = 0.5f * (p.bodyWidth > 0 ? p.bodyWidth : 0.2f * std::max(p.length, 0.5f));
@@ -212,7 +212,7 @@ BodyShape MeasureBody(const SpeciesData& species, const SkeletonSpec& spec, cons
 
     // Head first: the neck narrows to fit it.
     HeadShape& h = shape.head;
-    h.head = b.Find(spec.head), h.jaw = b.Find(spec.jaw), h.tip = b.Find(spec.headTip);
+    h.head = b.Find(roles.head), h.jaw = b.Find(roles.jaw), h.tip = b.Find(roles.headTip);
     if (h.head >= 0 && h.jaw >= 0 && h.tip >= 0) {
         h.hinge = b.Pos(h.jaw);
         h.snout = b.Pos(h.tip);
@@ -224,13 +224,13 @@ BodyShape MeasureBody(const SpeciesData& species, const SkeletonSpec& spec, cons
     }
 
     // The centre line from the tail tip to the head, each stretch with the bone that moves it.
-    const int root = b.Find(spec.root);
+    const int root = b.Find(roles.root);
     std::vector<int> tail, spine, neck;
-    for (const auto& n : spec.tail)
+    for (const auto& n : roles.tail)
         if (int i = b.Find(n); i >= 0) tail.push_back(i);
-    for (const auto& n : spec.spine)
+    for (const auto& n : roles.spine)
         if (int i = b.Find(n); i >= 0) spine.push_back(i);
-    for (const auto& n : spec.neck)
+    for (const auto& n : roles.neck)
         if (int i = b.Find(n); i >= 0) neck.push_back(i);
     if (root < 0) return shape;
 
@@ -242,7 +242,7 @@ BodyShape MeasureBody(const SpeciesData& species, const SkeletonSpec& spec, cons
     std::vector<Raw> raw;
     if (!tail.empty()) {
         const int last = tail.back();
-        const int tailFin = b.Find(spec.tailFin);
+        const int tailFin = b.Find(roles.tailFin);
         Vec3 tip;
         if (tailFin >= 0) {
             tip = b.Pos(tailFin);

@@ -4,14 +4,14 @@
 // two always agree: the trunk (tail tip → hips → chest → neck → head) with its cross-sections,
 // the head's mouth line and skull size, and the limb thicknesses.
 //
-// It works from the bone nodes and the SkeletonSpec's role names, not from one particular
+// It works from the bone nodes and the SkeletonRoles's role names, not from one particular
 // skeleton: a role the skeleton lacks (no tail, no neck, no limbs) is simply left out.
 
 #include <string>
 #include <unordered_map>
 #include <vector>
 
-#include "content/skeleton/skeleton_spec.h"
+#include "content/skeleton/skeleton_roles.h"
 #include "content/species_data.h"
 #include "content/template/mesh_shapes.h"
 
@@ -75,7 +75,7 @@ struct HeadShape {
 
 struct BodyShape {
     const SpeciesData* species = nullptr;
-    const SkeletonSpec* spec = nullptr;
+    const SkeletonRoles* roles = nullptr;
     BoneSet bones;
 
     float halfWidth = 0.5f;  // of the body at its widest
@@ -85,8 +85,8 @@ struct BodyShape {
     // the base of the neck (first neck bone, or the head when there is no neck).
     float hipsS = 0, chestS = 1, neckBaseS = 1;
 
-    BodyShape(const SpeciesData& s, const SkeletonSpec& sp, const Node& model, Node& rootBone)
-        : species(&s), spec(&sp), bones(model, rootBone) {}
+    BodyShape(const SpeciesData& s, const SkeletonRoles& sp, const Node& model, Node& rootBone)
+        : species(&s), roles(&sp), bones(model, rootBone) {}
 
     int Bone(const std::string& name) const { return bones.Find(name); }
     // The trunk at arc-length fraction s (clamped to 0..1).
@@ -97,7 +97,7 @@ struct BodyShape {
 };
 
 // Measures the body. `rootBone` is the skeleton's root (the model node's first child).
-BodyShape MeasureBody(const SpeciesData& species, const SkeletonSpec& spec, const Node& model,
+BodyShape MeasureBody(const SpeciesData& species, const SkeletonRoles& roles, const Node& model,
                       Node& rootBone);
 
 }  // namespace dinosim

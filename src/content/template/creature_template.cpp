@@ -34,11 +34,11 @@ void Problem(const SpeciesData& species, const std::string& what) {
 // The skinned body on the model node: the species' mesh (measured on the first instance and
 // shared after) and two materials of its own, so SetMaterials on one creature leaves the others.
 SkinnedMeshRenderer* AddBody(Node& model, Node& rootBone, const SpeciesData& species,
-                             const SkeletonSpec& spec, TemplateAssets& assets) {
+                             const SkeletonRoles& roles, TemplateAssets& assets) {
     const BoneSet bones(model, rootBone);
     const TemplateAssets::Body* body = assets.FindBody(species.name);
     if (!body || !body->mesh || body->mesh->bindPoses.size() != bones.size()) {
-        const BodyShape shape = MeasureBody(species, spec, model, rootBone);
+        const BodyShape shape = MeasureBody(species, roles, model, rootBone);
         TemplateAssets::Body made;
         made.mesh = BuildBodyMesh(shape, model).mesh;
         made.zones = PlanZoneColliders(shape);
@@ -104,9 +104,9 @@ Node& BuildCreatureTemplate(Scene& scene, const SpeciesData& species,
     if (!rootBone) {
         Problem(species, error);
     } else {
-        wiring.renderers.push_back(AddBody(model, *rootBone, species, layout.spec, assets));
-        wiring.head =
-            rootBone->name() == layout.spec.head ? rootBone : rootBone->FindDeep(layout.spec.head);
+        wiring.renderers.push_back(AddBody(model, *rootBone, species, layout.roles, assets));
+        wiring.head = rootBone->name() == layout.roles.head ? rootBone
+                                                            : rootBone->FindDeep(layout.roles.head);
     }
     wiring.skins = assets.Skins(species);
     wiring.eyes = assets.Eyes();

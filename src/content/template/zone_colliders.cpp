@@ -62,8 +62,8 @@ void AddLimbZones(const BodyShape& shape, const LimbChain& chain, const char* zo
 std::vector<ZoneCollider> PlanZoneColliders(const BodyShape& shape) {
     std::vector<ZoneCollider> plan;
     const SpeciesData& sp = *shape.species;
-    const SkeletonSpec& spec = *shape.spec;
-    const int root = shape.Bone(spec.root);
+    const SkeletonRoles& roles = *shape.roles;
+    const int root = shape.Bone(roles.root);
     if (root < 0) return plan;
     const float W = shape.halfWidth;
 
@@ -101,8 +101,8 @@ std::vector<ZoneCollider> PlanZoneColliders(const BodyShape& shape) {
     }
 
     // Neck, when there is one to speak of.
-    if (!spec.neck.empty() && h.head >= 0) {
-        const int neck0 = shape.Bone(spec.neck.front());
+    if (!roles.neck.empty() && h.head >= 0) {
+        const int neck0 = shape.Bone(roles.neck.front());
         if (neck0 >= 0) {
             const Vec3 a = shape.bones.Pos(neck0), b = shape.bones.Pos(h.head);
             const TrunkSample at = shape.Sample(0.5f * (shape.neckBaseS + 1));
@@ -115,10 +115,10 @@ std::vector<ZoneCollider> PlanZoneColliders(const BodyShape& shape) {
     }
 
     // Tail, in two pieces so its swing carries the far half.
-    if (spec.tail.size() >= 2) {
-        const std::size_t half = spec.tail.size() / 2;
-        const int t0 = shape.Bone(spec.tail.front()), tm = shape.Bone(spec.tail[half]);
-        const int tl = shape.Bone(spec.tail.back());
+    if (roles.tail.size() >= 2) {
+        const std::size_t half = roles.tail.size() / 2;
+        const int t0 = shape.Bone(roles.tail.front()), tm = shape.Bone(roles.tail[half]);
+        const int tl = shape.Bone(roles.tail.back());
         if (t0 >= 0 && tm >= 0 && tl >= 0) {
             const TrunkSample base = shape.Sample(shape.NearestS(shape.bones.Pos(t0)));
             const TrunkSample mid = shape.Sample(shape.NearestS(shape.bones.Pos(tm)));
@@ -132,11 +132,11 @@ std::vector<ZoneCollider> PlanZoneColliders(const BodyShape& shape) {
 
     // Limbs: thighs and upper arms (fins and flippers for swimmers, wings for flyers).
     const bool water = sp.bodyPlan == BodyPlan::Swimmer || sp.bodyPlan == BodyPlan::Fish;
-    AddLimbZones(shape, spec.rightLeg, water ? "fin" : "leg", plan);
-    AddLimbZones(shape, spec.leftLeg, water ? "fin" : "leg", plan);
+    AddLimbZones(shape, roles.rightLeg, water ? "fin" : "leg", plan);
+    AddLimbZones(shape, roles.leftLeg, water ? "fin" : "leg", plan);
     const char* fore = sp.bodyPlan == BodyPlan::Flyer ? "wing" : water ? "fin" : "arm";
-    AddLimbZones(shape, spec.rightArm, fore, plan);
-    AddLimbZones(shape, spec.leftArm, fore, plan);
+    AddLimbZones(shape, roles.rightArm, fore, plan);
+    AddLimbZones(shape, roles.leftArm, fore, plan);
     return plan;
 }
 

@@ -39,7 +39,7 @@ struct LimbChain {
     bool empty() const { return upper.empty(); }
 };
 
-struct SkeletonSpec {
+struct SkeletonRoles {
     std::string model;               // the model node's name: the species ("Carn")
     std::string root;                // "Root", the model node's first child
     std::vector<std::string> spine;  // "Spine0"… from the hips toward the shoulders
@@ -65,7 +65,7 @@ struct SkeletonSpec {
     bool HasHindLegs() const { return !rightLeg.empty() && !leftLeg.empty(); }
     bool HasForeLimbs() const { return !rightArm.empty() && !leftArm.empty(); }
 
-    // Every bone name this spec mentions, without repeats, in a stable order.
+    // Every bone name these roles mention, without repeats, in a stable order.
     std::vector<std::string> AllNames() const;
 };
 
