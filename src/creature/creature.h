@@ -263,6 +263,12 @@ class Creature : public Component {
     Node* FindBone(std::string_view name) const;
     // True when a sound timed at `time` fifteenths is due this step (once per cycle).
     bool SoundDue(int time) const { return currframe == time && lastframe != currframe; }
+    // The clip a footstep makes where the creature is: in the water, at its surface, on the
+    // ground; none in the air.
+    AudioClipPtr FootstepClip(const AudioClipPtr& inWater, const AudioClipPtr& atSurface,
+                              const AudioClipPtr& onGround) const {
+        return isInWater ? inWater : isOnWater ? atSurface : isOnGround ? onGround : nullptr;
+    }
     // Plays `clip` as a one-shot on `source[index]` at a random pitch in [pitchMin, pitchMax].
     void PlayOn(int index, const AudioClipPtr& clip, float pitchMin, float pitchMax, float volume);
     // Puts the body to sleep when the creature is not simulated this step; true if it must stop.

@@ -183,10 +183,7 @@ void Quadruped::PlaySound(std::string_view name, int time) {
         PlayOn(1, (isOnWater || isInWater) ? c.splash : c.land, 1, 1.25f, 1);
         isDead = true;
     } else if (name == "Step") {
-        const AudioClipPtr& clip = isInWater    ? c.waterflush
-                                   : isOnWater  ? c.splash
-                                   : isOnGround ? c.step
-                                                : nullptr;
+        const AudioClipPtr clip = FootstepClip(c.waterflush, c.splash, c.step);
         // A step finds no surface in the air: nothing sounds, but the frame counts as played.
         if (clip) PlayOn(1, clip, 0.75f, 1.25f, Random::Range(0.25f, 0.5f));
     } else if (name == "Atk") {
