@@ -1,9 +1,13 @@
 #include "app/command_line.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <functional>
 #include <map>
+
+#include "platform/io/printable.h"
+#include "scenes/scene_registry.h"
 
 namespace dinosim {
 
@@ -15,7 +19,7 @@ bool ParseDouble(const std::string& flag, const std::string& text, double& out,
     const char* end = text.data() + text.size();
     auto [ptr, ec] = std::from_chars(text.data(), end, value);
     if (ec != std::errc() || ptr != end || !std::isfinite(value)) {
-        error = flag + ": '" + text + "' is not a number";
+        error = flag + ": " + Quoted(text) + " is not a number";
         return false;
     }
     out = value;
@@ -28,30 +32,55 @@ bool ParseInteger(const std::string& flag, const std::string& text, Int& out, st
     const char* end = text.data() + text.size();
     auto [ptr, ec] = std::from_chars(text.data(), end, value);
     if (ec != std::errc() || ptr != end) {
-        error = flag + ": '" + text + "' is not a whole number in range";
+        error = flag + ": " + Quoted(text) + " is not a whole number in range";
         return false;
     }
     out = value;
     return true;
 }
 
+// Flags that only mean something with another one, or that exclude each other.
+bool CheckFlagsGoTogether(CommandLine& out, std::string& error) {
+    if (out.frames > 0 && out.screenshotFile.empty()) {
+        error = "--frames counts the frames of a screenshot run; it needs --screenshot FILE";
+        return false;
+    }
+    if (!out.screenshotFile.empty() && out.headless) {
+        error = "--screenshot needs a window; leave out --headless";
+        return false;
+    }
+    if (!out.screenshotFile.empty() && out.frames == 0) out.frames = 1;
+    return true;
+}
+
 }  // namespace
 
-const char* CommandLineUsage() {
-    return "usage: dinosim [--headless] [--scene NAME] [--seconds S] [--seed N] [--report FILE]\n"
-           "               [--data-dir DIR] [--script FILE] [--offline] [--remote-config "
-           "PATH|URL]\n"
-           "               [--screenshot FILE --frames N] [--help]\n"
-           "  --headless        run without a window, as fast as the machine allows\n"
-           "  --scene NAME      start in the named scene\n"
-           "  --seconds S       quit after S seconds of game time\n"
-           "  --seed N          seed of the game's random source (same seed, same run)\n"
-           "  --report FILE     write a JSON report of the run at exit\n"
-           "  --data-dir DIR    where stored preferences live (default $XDG_DATA_HOME/dinosim)\n"
-           "  --script FILE     drive input from a timed script\n"
-           "  --offline         behave as if the network had no route\n"
-           "  --remote-config X remote values from a JSON file or an http(s) URL\n"
-           "  --screenshot FILE render --frames N frames, then write a PNG\n";
+std::string CommandLineUsage() {
+    std::string usage =
+        "usage: dinosim [--headless] [--scene NAME] [--seconds S] [--seed N] [--report FILE]\n"
+        "               [--data-dir DIR] [--assets DIR] [--script FILE] [--offline]\n"
+        "               [--remote-config PATH|URL] [--screenshot FILE [--frames N]] [--quiet]\n"
+        "               [--help]\n"
+        "  --headless        run without a window, as fast as the machine allows\n"
+        "  --scene NAME      start in the named scene (see below)\n"
+        "  --seconds S       quit after S seconds of game time\n"
+        "  --seed N          seed of the game's random source (same seed, same run)\n"
+        "  --report FILE     write a JSON report of the run at exit\n"
+        "  --data-dir DIR    where stored preferences live (default $XDG_DATA_HOME/dinosim)\n"
+        "  --assets DIR      read the authored data (species, controllers) from DIR\n"
+        "  --script FILE     drive input from a timed script\n"
+        "  --offline         behave as if the network had no route\n"
+        "  --remote-config X remote values from a JSON file or an http(s) URL\n"
+        "  --screenshot FILE render --frames N frames (default 1), then write a PNG\n"
+        "  --quiet           no summary of a headless run on standard output\n"
+        "scenes:\n";
+    for (const GameScene& scene : GameScenes()) {
+        std::string name = scene.name;
+        if (name == FirstSceneName()) name += " (default)";
+        name.resize(std::max<std::size_t>(name.size() + 1, 20), ' ');
+        usage += "  " + name + scene.description + "\n";
+    }
+    return usage;
 }
 
 bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, std::string& error) {
@@ -88,6 +117,11 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
              out.dataDir = v;
              return true;
          }},
+        {"--assets",
+         [&](auto&, auto& v) {
+             out.assetsDir = v;
+             return true;
+         }},
         {"--script",
          [&](auto&, auto& v) {
              out.scriptFile = v;
@@ -120,21 +154,23 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
             out.headless = true;
         } else if (arg == "--offline") {
             out.offline = true;
+        } else if (arg == "--quiet") {
+            out.quiet = true;
         } else if (arg == "--help" || arg == "-h") {
             out.help = true;
         } else if (auto it = withValue.find(arg); it != withValue.end()) {
-            if (i + 1 >= args.size() || args[i + 1].rfind("--", 0) == 0) {
+            // An empty value is as missing as none: `--report ""` must not quietly skip it.
+            if (i + 1 >= args.size() || args[i + 1].empty() || args[i + 1].rfind("--", 0) == 0) {
                 error = arg + " needs a value";
                 return false;
             }
             if (!it->second(arg, args[++i])) return false;
         } else {
-            error = "unknown flag '" + arg + "' (see --help)";
+            error = "unknown flag " + Quoted(arg) + " (see --help)";
             return false;
         }
     }
-    if (!out.screenshotFile.empty() && out.frames == 0) out.frames = 1;
-    return true;
+    return CheckFlagsGoTogether(out, error);
 }
 
 }  // namespace dinosim

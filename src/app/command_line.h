@@ -1,6 +1,8 @@
 #pragma once
-// The game's command line. Every error a user can cause (unknown flag, missing or malformed
-// value) is one clear message naming the flag; the caller prints it and exits with status 2.
+// The game's command line. Every error a user can cause (unknown flag, missing, empty or
+// malformed value, flags that do not go together) is one clear message naming the flag; the
+// caller prints it and exits with status 2. Names from the command line are quoted with
+// their control characters escaped.
 
 #include <cstdint>
 #include <optional>
@@ -12,12 +14,14 @@ namespace dinosim {
 struct CommandLine {
     bool headless = false;
     bool help = false;
+    bool quiet = false;             // no summary on standard output at the end of a run
     std::string scene;              // empty: the game's first scene
     std::optional<double> seconds;  // game seconds to run, then quit
     std::uint64_t seed = 0;
     bool seedGiven = false;
     std::string reportFile;
     std::string dataDir;
+    std::string assetsDir;  // empty: the built-in assets folder
     std::string scriptFile;
     bool offline = false;
     std::string remoteConfig;
@@ -28,6 +32,7 @@ struct CommandLine {
 // False with `error` set when the arguments cannot be used.
 bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, std::string& error);
 
-const char* CommandLineUsage();
+// The --help text: the flags, then every scene with its one-line description.
+std::string CommandLineUsage();
 
 }  // namespace dinosim

@@ -2,9 +2,11 @@
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 
 #include "app/command_line.h"
 #include "app/run_report.h"
+#include "app/run_summary.h"
 #include "platform/animation/animation_system.h"
 #include "platform/audio/audio_system.h"
 #include "platform/core/engine.h"
@@ -15,6 +17,8 @@
 #include "platform/input/input_module.h"
 #include "platform/input/input_system.h"
 #include "platform/input/scripted_input_backend.h"
+#include "platform/io/assets_directory.h"
+#include "platform/io/printable.h"
 #include "platform/physics/physics_world.h"
 #include "platform/prefs/data_directory.h"
 #include "platform/prefs/prefs.h"
@@ -31,6 +35,22 @@ namespace {
 // Headless frames advance at a phone's usual rate; the fixed steps run at 50 per second.
 constexpr double kHeadlessFrameSeconds = 1.0 / 60.0;
 
+// Points content loading at `--assets DIR` after checking that it is a folder.
+bool UseAssetsDirectory(const std::string& directory, std::string& error) {
+    if (directory.empty()) {
+        ResetAssetsDirectory();
+        return true;
+    }
+    std::error_code ec;
+    if (!std::filesystem::is_directory(directory, ec)) {
+        error = "--assets " + Quoted(directory) + ": " +
+                (std::filesystem::exists(directory, ec) ? "not a folder" : "no such folder");
+        return false;
+    }
+    SetAssetsDirectory(directory);
+    return true;
+}
+
 }  // namespace
 
 // Whatever path a run leaves by, the input backends (one may point at the window) go first.
@@ -42,13 +62,10 @@ int RunGame(const CommandLine& options, std::string& error) {
     RegisterGameScenes();
     const std::string sceneName = options.scene.empty() ? FirstSceneName() : options.scene;
     if (!SceneManager::HasBuilder(sceneName)) {
-        error = "unknown scene '" + sceneName + "'";
+        error = "unknown scene " + Quoted(sceneName) + " (see --help for the scenes)";
         return 2;
     }
-    if (!options.screenshotFile.empty() && options.headless) {
-        error = "--screenshot needs a window; leave out --headless";
-        return 2;
-    }
+    if (!UseAssetsDirectory(options.assetsDir, error)) return 2;
     if (!options.reportFile.empty() && !CheckReportWritable(options.reportFile, error)) return 2;
 
     std::optional<ScriptedInputBackend> script;
@@ -125,9 +142,13 @@ int RunGame(const CommandLine& options, std::string& error) {
     if (!options.screenshotFile.empty() && !render.SaveScreenshot(options.screenshotFile, error)) {
         return 2;
     }
-    if (!options.reportFile.empty()) {
-        RunFigures figures{engine.activeScene().name(), options.seed, wall};
-        if (!WriteReportFile(options.reportFile, BuildRunReport(engine, figures), error)) return 2;
+    const RunFigures figures{engine.activeScene().name(), options.seed, wall};
+    if (!options.reportFile.empty() &&
+        !WriteReportFile(options.reportFile, BuildRunReport(engine, figures), error)) {
+        return 2;
+    }
+    if (options.headless && !options.quiet) {
+        std::printf("%s\n", RunSummaryLine(engine, figures).c_str());
     }
     return engine.quitRequested().value_or(0);
 }

@@ -11,9 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
-#ifndef DINOSIM_ASSETS_DIR
-#define DINOSIM_ASSETS_DIR "assets"
-#endif
+#include "platform/io/assets_directory.h"
 
 namespace dinosim {
 namespace {
@@ -605,7 +603,7 @@ bool SpeciesData::HasFeature(BodyFeature feature) const {
 }
 
 std::filesystem::path DefaultSpeciesPath() {
-    return std::filesystem::path(DINOSIM_ASSETS_DIR) / "species";
+    return AssetsDirectory() / "species";
 }
 
 bool LoadSpeciesFromJson(std::string_view text, std::string_view sourceName,

@@ -212,7 +212,7 @@ struct SpeciesData {
     bool HasFeature(BodyFeature feature) const;
 };
 
-// The shipped species data: DINOSIM_ASSETS_DIR/species.
+// The species data of the assets folder: AssetsDirectory()/species.
 std::filesystem::path DefaultSpeciesPath();
 
 // Parses one file's text (`sourceName` is used in messages): a species object or an array of

@@ -1,18 +1,27 @@
 #include "scenes/scene_registry.h"
 
 #include "platform/render/render_test_scene.h"
-#include "platform/scene/scene_manager.h"
 #include "scenes/parade/parade_scene.h"
 #include "scenes/sandbox_scene.h"
 #include "scenes/viewer_scene.h"
 
 namespace dinosim {
 
+const std::vector<GameScene>& GameScenes() {
+    static const std::vector<GameScene> scenes = {
+        {kParadeSceneName, BuildParadeScene,
+         "one creature of every species on the island, driven through its gaits"},
+        {kViewerSceneName, BuildViewerScene, "the island alone, with a free camera"},
+        {kSandboxSceneName, BuildSandboxScene, "an empty world with a camera and a sun"},
+        {"RenderTest", BuildRenderTestScene, "three boxes on a green ground, to check drawing"},
+    };
+    return scenes;
+}
+
 void RegisterGameScenes() {
-    SceneManager::RegisterBuilder(kSandboxSceneName, BuildSandboxScene);
-    SceneManager::RegisterBuilder("RenderTest", BuildRenderTestScene);
-    SceneManager::RegisterBuilder(kViewerSceneName, BuildViewerScene);
-    SceneManager::RegisterBuilder(kParadeSceneName, BuildParadeScene);
+    for (const GameScene& scene : GameScenes()) {
+        SceneManager::RegisterBuilder(scene.name, scene.build);
+    }
 }
 
 // Until the game's own scenes exist, a run starts in the parade of all species.

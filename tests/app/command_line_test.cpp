@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "app/command_line.h"
+#include "scenes/scene_registry.h"
 
 namespace dinosim {
 namespace {
@@ -9,10 +10,10 @@ namespace {
 TEST(CommandLine, ReadsEveryFlag) {
     CommandLine cl;
     std::string error;
-    ASSERT_TRUE(ParseCommandLine({"--headless", "--scene", "Parade", "--seconds", "2.5", "--seed",
-                                  "42", "--report", "r.json", "--data-dir", "d", "--script", "s",
-                                  "--offline", "--screenshot", "shot.png", "--frames", "3"},
-                                 cl, error))
+    ASSERT_TRUE(ParseCommandLine(
+        {"--headless", "--scene", "Parade", "--seconds", "2.5", "--seed", "42", "--report",
+         "r.json", "--data-dir", "d", "--script", "s", "--offline", "--assets", "a", "--quiet"},
+        cl, error))
         << error;
     EXPECT_TRUE(cl.headless);
     EXPECT_EQ(cl.scene, "Parade");
@@ -22,8 +23,20 @@ TEST(CommandLine, ReadsEveryFlag) {
     EXPECT_EQ(cl.dataDir, "d");
     EXPECT_EQ(cl.scriptFile, "s");
     EXPECT_TRUE(cl.offline);
-    EXPECT_EQ(cl.screenshotFile, "shot.png");
-    EXPECT_EQ(cl.frames, 3);
+    EXPECT_EQ(cl.assetsDir, "a");
+    EXPECT_TRUE(cl.quiet);
+}
+
+TEST(CommandLine, AScreenshotRendersOneFrameUnlessToldMore) {
+    CommandLine one;
+    CommandLine three;
+    std::string error;
+    ASSERT_TRUE(ParseCommandLine({"--screenshot", "shot.png"}, one, error)) << error;
+    ASSERT_TRUE(ParseCommandLine({"--screenshot", "s.png", "--frames", "3"}, three, error))
+        << error;
+    EXPECT_EQ(one.frames, 1);
+    EXPECT_EQ(three.screenshotFile, "s.png");
+    EXPECT_EQ(three.frames, 3);
 }
 
 TEST(CommandLine, RejectsBadArgumentsWithAMessageNamingTheFlag) {
@@ -42,12 +55,31 @@ TEST(CommandLine, RejectsBadArgumentsWithAMessageNamingTheFlag) {
         {{"--seed", "-3"}, "--seed: '-3' is not a whole number"},
         {{"--frames", "0"}, "--frames: must be at least 1"},
         {{"--report"}, "--report needs a value"},
+        // An empty value is missing, not a request for the default.
+        {{"--report", ""}, "--report needs a value"},
+        {{"--scene", ""}, "--scene needs a value"},
+        {{"--screenshot", "", "--frames", "2"}, "--screenshot needs a value"},
+        {{"--assets", ""}, "--assets needs a value"},
+        {{"--frames", "5"}, "--frames counts the frames of a screenshot run"},
+        {{"--headless", "--screenshot", "s.png"}, "--screenshot needs a window"},
+        // Control characters from the command line never reach the terminal raw.
+        {{"--\x1b[2J"}, "unknown flag '--\\e[2J'"},
+        {{"--seconds", "1\n2"}, "--seconds: '1\\n2' is not a number"},
     };
     for (const Case& c : cases) {
         CommandLine cl;
         std::string error;
         EXPECT_FALSE(ParseCommandLine(c.args, cl, error)) << c.args[0];
         EXPECT_NE(error.find(c.message), std::string::npos) << error;
+    }
+}
+
+TEST(CommandLine, HelpListsEverySceneWithItsLine) {
+    const std::string usage = CommandLineUsage();
+    for (const GameScene& scene : GameScenes()) {
+        EXPECT_NE(usage.find(std::string("  ") + scene.name), std::string::npos) << scene.name;
+        EXPECT_NE(usage.find(scene.description), std::string::npos) << scene.name;
+        EXPECT_EQ(std::string(scene.description).find('\n'), std::string::npos) << scene.name;
     }
 }
 

@@ -70,6 +70,7 @@ TEST_F(HeadlessRun, UserErrorsExitWithStatusTwoAndOneMessage) {
         {"--headless --script " + Path("bad.txt"), "bad.txt:1:"},
         {"--headless --seconds 1 --report " + Path("no/such/dir/r.json"), "r.json"},
         {"--headless --scene Atlantis", "unknown scene 'Atlantis'"},
+        {"--headless --assets " + Path("no-assets"), "no-assets"},
     };
     for (const Case& c : cases) {
         RunResult run = RunGame(c.args + DataDir());
@@ -77,6 +78,17 @@ TEST_F(HeadlessRun, UserErrorsExitWithStatusTwoAndOneMessage) {
         EXPECT_NE(run.output.find(c.message), std::string::npos) << run.output;
         EXPECT_EQ(run.output.find("AddressSanitizer"), std::string::npos) << run.output;
     }
+}
+
+TEST_F(HeadlessRun, EndsWithASummaryUnlessQuiet) {
+    const RunResult run = RunGame("--headless --scene Sandbox --seconds 0.5" + DataDir());
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("Sandbox: 0.5 s of game time in "), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("creatures: 0 alive, 0 dead"), std::string::npos) << run.output;
+
+    const RunResult quiet = RunGame("--headless --scene Sandbox --seconds 0.5 --quiet" + DataDir());
+    ASSERT_EQ(quiet.status, 0) << quiet.output;
+    EXPECT_EQ(quiet.output.find("game time"), std::string::npos) << quiet.output;
 }
 
 }  // namespace

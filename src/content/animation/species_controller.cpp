@@ -12,10 +12,7 @@
 #include "content/animation/species_clips.h"
 #include "platform/animation/animator_controller_builder.h"
 #include "platform/core/log.h"
-
-#ifndef DINOSIM_ASSETS_DIR
-#define DINOSIM_ASSETS_DIR "assets"
-#endif
+#include "platform/io/assets_directory.h"
 
 namespace dinosim {
 
@@ -411,7 +408,7 @@ bool ControllerLibrary::Build(const SpeciesData& species, SpeciesController& out
 }
 
 std::filesystem::path DefaultControllerPath() {
-    return std::filesystem::path(DINOSIM_ASSETS_DIR) / "controllers";
+    return AssetsDirectory() / "controllers";
 }
 
 AnimatorControllerPtr BuildSpeciesController(const SpeciesData& species) {

@@ -100,7 +100,7 @@ class ControllerLibrary {
 // The values players and the AI write to the parameters of `species`' controller.
 ParameterDomain ParameterDomainOf(const SpeciesData& species);
 
-// The shipped family files: DINOSIM_ASSETS_DIR/controllers.
+// The family files of the assets folder: AssetsDirectory()/controllers.
 std::filesystem::path DefaultControllerPath();
 
 // Convenience on the shipped files (each call reads them): the species' controller, or null
