@@ -130,6 +130,9 @@ class Creature : public Component {
     // ---------------------------------------------------------------------
     float crouch = 0, spineX = 0, spineY = 0, headX = 0, headY = 0, pitch = 0, roll = 0;
     float reverse = 0, posY = 0, waterY = 0, speed = 1;
+    // Surface of the water the creature is in: the manager's water altitude until a water
+    // volume says otherwise (volumes set it while the creature is inside them).
+    float waterSurfaceY = 55;
     float angleAdd = 0, avoidDelta = 0, avoidAdd = 0;
 
     // --- size -----------------------------------------------------------------------------------

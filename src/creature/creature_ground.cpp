@@ -43,7 +43,7 @@ void Creature::GetGroundPos(IkType ikType, Node*, Node*, Node*, Node*, Node*, No
     // Finish: flags, contact settings, tilt and height.
     Rigidbody* rb = body.Get();
     isOnGround = position.y - size <= posY;
-    waterY = (manager ? manager->waterAlt : 55.0f) - crouch;
+    waterY = waterSurfaceY - crouch;
     const Vec3 centre = rb ? rb->worldCenterOfMass() : position;
     isOnWater = position.y < waterY && centre.y > waterY;
     isInWater = centre.y < waterY;

@@ -66,6 +66,7 @@ void Creature::Failed() {
 
 void Creature::Start() {
     main = Manager::FindOnMainCamera();
+    if (Manager* m = main.Get()) waterSurfaceY = m->waterAlt;
     SetScale(GetNode().localScale().x);
     SetMaterials(static_cast<int>(bodyTexture), static_cast<int>(eyesTexture));
     loop = Random::Range(0, 100);

@@ -6,7 +6,7 @@
 #include "platform/physics/box_collider.h"
 #include "platform/physics/physics_world.h"
 #include "platform/terrain/terrain.h"
-#include "platform/terrain/water_volume.h"
+#include "platform/terrain/water_surface.h"
 
 namespace dinosim {
 
@@ -32,7 +32,7 @@ IslandNodes BuildIsland(Scene& scene, const IslandWorld& world) {
         auto& box = node.AddComponent<BoxCollider>();
         box.SetSize(body.max - body.min);
         box.SetTrigger(true);
-        node.AddComponent<WaterVolume>().SetSurfaceHeight(body.surfaceHeight);
+        node.AddComponent<WaterSurface>().SetSurfaceHeight(body.surfaceHeight);
         node.SetActive(true);
         nodes.water.push_back(&node);
     }

@@ -2,7 +2,7 @@
 // Builds a generated island into a scene: a "Terrain" node with the Terrain and its
 // HeightFieldCollider, the trees' capsule colliders under it ("Terrain/Trees/Tree", layer
 // "Tree"), and one node per water body named after it ("Water"), tagged "Water", on the
-// "Water" layer, with a trigger BoxCollider and a WaterVolume. Adds the physics world to the
+// "Water" layer, with a trigger BoxCollider and a WaterSurface. Adds the physics world to the
 // scene's engine if it has none.
 
 #include <vector>

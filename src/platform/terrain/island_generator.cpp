@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "platform/core/random.h"
 #include "platform/math/scalar.h"
@@ -235,6 +236,20 @@ IslandWorld IslandGenerator::Generate(std::uint64_t seed, const IslandOptions& o
     sea.max = world.terrainPosition + Vec3(o.size + kMargin, o.waterAltitude, o.size + kMargin);
     sea.surfaceHeight = world.waterAltitude;
     world.waterBodies.push_back(sea);
+    // Each lake has a volume of its own over its basin, at its own surface height, so a lake
+    // that lies above the sea would still give creatures in it the right surface. Inside the
+    // sea's volume too today (every lake is at the water altitude): both report one height.
+    for (std::size_t i = 0; i < world.lakes.size(); ++i) {
+        const Lake& lake = world.lakes[i];
+        WaterBody basin;
+        basin.name = "Lake " + std::to_string(i + 1);
+        basin.surfaceHeight = world.waterAltitude;
+        basin.min =
+            Vec3(lake.centre.x - lake.radius, lake.floorHeight - 1, lake.centre.y - lake.radius);
+        basin.max =
+            Vec3(lake.centre.x + lake.radius, basin.surfaceHeight, lake.centre.y + lake.radius);
+        if (basin.max.y > basin.min.y) world.waterBodies.push_back(basin);
+    }
     return world;
 }
 

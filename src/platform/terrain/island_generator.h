@@ -6,7 +6,8 @@
 //
 // All water lies at one altitude (the creature manager's water altitude). One trigger box on
 // the "Water" layer spans the whole area below that altitude, so the sea and every lake are
-// inside it; `lakes` describes the inland basins for game code that wants them.
+// inside it, and each lake has a box of its own over its basin with its own surface height;
+// `lakes` describes the inland basins for game code that wants them.
 
 #include <cstdint>
 #include <memory>

@@ -46,8 +46,17 @@ TEST(IslandGenerator, IslandOfAboutAKilometreInASea) {
     const float landShare = float(land) / float(r * r);
     EXPECT_GT(landShare, 0.2f);
     EXPECT_LT(landShare, 0.6f);
-    // Water is one trigger volume spanning the area below the water altitude.
-    ASSERT_EQ(world.waterBodies.size(), 1u);
+    // The sea is one trigger volume spanning the area below the water altitude; each lake has
+    // its own over its basin, at its own surface.
+    ASSERT_EQ(world.waterBodies.size(), 1u + world.lakes.size());
+    for (std::size_t i = 1; i < world.waterBodies.size(); ++i) {
+        const WaterBody& lake = world.waterBodies[i];
+        const Lake& basin = world.lakes[i - 1];
+        EXPECT_EQ(lake.name, "Lake " + std::to_string(i));
+        EXPECT_FLOAT_EQ(lake.surfaceHeight, 55);
+        EXPECT_LT(lake.min.y, basin.floorHeight);
+        EXPECT_NEAR((lake.min.x + lake.max.x) / 2, basin.centre.x, 1e-3);
+    }
     EXPECT_FLOAT_EQ(world.waterBodies[0].max.y, 55);
     EXPECT_FLOAT_EQ(world.waterBodies[0].surfaceHeight, 55);
     EXPECT_LE(world.waterBodies[0].min.x, world.terrainPosition.x);

@@ -17,7 +17,7 @@
 #include "platform/physics/sphere_collider.h"
 #include "platform/terrain/island_builder.h"
 #include "platform/terrain/terrain.h"
-#include "platform/terrain/water_volume.h"
+#include "platform/terrain/water_surface.h"
 
 namespace dinosim::terrain_test {
 namespace {
@@ -179,7 +179,7 @@ class WaterProbe : public Component {
     float surface = -1;
     int enters = 0;
     void OnTriggerEnter(const TriggerEvent& e) override {
-        if (auto* water = e.otherNode().GetComponent<WaterVolume>()) {
+        if (auto* water = e.otherNode().GetComponent<WaterSurface>()) {
             surface = water->surfaceHeight();
             ++enters;
         }
@@ -187,7 +187,7 @@ class WaterProbe : public Component {
 };
 
 TEST_F(TerrainPhysicsTest, TheSeaIsAWaterTrigger) {
-    ASSERT_EQ(island.water.size(), 1u);
+    ASSERT_GE(island.water.size(), 1u);
     Node& water = *island.water[0];
     EXPECT_EQ(water.name(), "Water");
     EXPECT_TRUE(water.CompareTag("Water"));

@@ -8,7 +8,7 @@
 
 namespace dinosim {
 
-class WaterVolume final : public Component {
+class WaterSurface final : public Component {
   public:
     float surfaceHeight() const { return surfaceHeight_; }
     void SetSurfaceHeight(float height) { surfaceHeight_ = height; }
