@@ -67,19 +67,31 @@ void Engine::RunFrame(double realDeltaSeconds) {
 
     // 3. frame callbacks, routines and delayed calls, tweens
     RunPendingStarts();
-    ForEachLive([](Component& c) { c.Update(); });
-    routines_.Tick();
-    tweens_->Advance(time_.deltaTime, time_.unscaledDeltaTime);
+    {
+        StageTimer timer(profile_, FrameStage::Update);
+        ForEachLive([](Component& c) { c.Update(); });
+        routines_.Tick();
+        tweens_->Advance(time_.deltaTime, time_.unscaledDeltaTime);
+    }
 
     // 4. animation
-    ForEachModule([&](EngineModule& m) { m.Animate(time_.deltaTime); });
+    {
+        StageTimer timer(profile_, FrameStage::Animation);
+        ForEachModule([&](EngineModule& m) { m.Animate(time_.deltaTime); });
+    }
 
     // 5. after animation
-    ForEachLive([](Component& c) { c.LateUpdate(); });
+    {
+        StageTimer timer(profile_, FrameStage::Posing);
+        ForEachLive([](Component& c) { c.LateUpdate(); });
+    }
 
     // 6. visibility and drawing, then the GUI pass
-    ForEachModule([&](EngineModule& m) { m.Present(); });
-    ForEachLive([](Component& c) { c.OnGUI(); });
+    {
+        StageTimer timer(profile_, FrameStage::Visibility);
+        ForEachModule([&](EngineModule& m) { m.Present(); });
+        ForEachLive([](Component& c) { c.OnGUI(); });
+    }
 
     // 7. deferred destroys, then a pending scene switch
     FlushDestroys();
@@ -95,9 +107,15 @@ void Engine::RunFixedSteps() {
         fixedAccumulator_ -= step;
         time_.fixedTime += step;
         time_.inFixedStep = true;
-        ForEachLive([](Component& c) { c.FixedUpdate(); });
+        {
+            StageTimer timer(profile_, FrameStage::Scripts);
+            ForEachLive([](Component& c) { c.FixedUpdate(); });
+        }
         ForEachModule([&](EngineModule& m) { m.FixedStep(step); });
-        ForEachModule([&](EngineModule& m) { m.AfterFixedStep(); });
+        {
+            StageTimer timer(profile_, FrameStage::Contacts);
+            ForEachModule([&](EngineModule& m) { m.AfterFixedStep(); });
+        }
         ++time_.fixedStepCount;
         time_.inFixedStep = false;
         RunPendingStarts();

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/core/engine_module.h"
+#include "platform/core/frame_profile.h"
 #include "platform/core/main_thread.h"
 #include "platform/core/ref.h"
 #include "platform/core/routine.h"
@@ -75,6 +76,8 @@ class Engine {
 
     // Counts for reports and tests.
     std::size_t liveComponentCount() const;
+    // Time per stage of the frame, when switched on (benchmarks, tools).
+    FrameProfile& profile() { return profile_; }
 
   private:
     friend class Node;
@@ -102,6 +105,7 @@ class Engine {
     void RunFixedSteps();
 
     TimeState time_;
+    FrameProfile profile_;
     double fixedAccumulator_ = 0;
     RoutineScheduler routines_;
     MainThreadQueue mainThread_;

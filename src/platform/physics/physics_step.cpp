@@ -69,12 +69,24 @@ void PhysicsWorld::FixedStep(double dt) {
     Impl& w = *impl_;
     const float step = float(dt);
     if (step <= 0) return;
-    w.SyncTransforms();
-    for (auto& body : w.bodies) w.ApplyForcesAndDrag(*body, step);
-    w.world.stepSimulation(step, 0, step);
-    for (auto& body : w.bodies) w.AfterStep(*body, step);
+    Engine* engine = Engine::TryCurrent();
+    FrameProfile unused;
+    FrameProfile& profile = engine ? engine->profile() : unused;
+    {
+        StageTimer timer(profile, FrameStage::PoseSync);
+        w.SyncTransforms();
+        for (auto& body : w.bodies) w.ApplyForcesAndDrag(*body, step);
+    }
+    {
+        StageTimer timer(profile, FrameStage::Bullet);
+        w.world.stepSimulation(step, 0, step);
+    }
+    {
+        StageTimer timer(profile, FrameStage::PoseSync);
+        for (auto& body : w.bodies) w.AfterStep(*body, step);
+    }
     w.aabbsStale = true;
-    if (const Engine* engine = Engine::TryCurrent()) {
+    if (engine) {
         w.syncedFrame = engine->time().frameCount;
         w.syncedStep = engine->time().fixedStepCount;
     }

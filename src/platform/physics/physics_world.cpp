@@ -173,6 +173,10 @@ std::size_t PhysicsWorld::colliderCount() const {
     return impl_->colliders.size();
 }
 
+btDiscreteDynamicsWorld& PhysicsWorld::bulletWorld() {
+    return impl_->world;
+}
+
 void PhysicsWorld::SyncTransforms() {
     impl_->SyncTransforms();
 }

@@ -25,6 +25,8 @@
 #include "platform/math/types.h"
 #include "platform/physics/physics_types.h"
 
+class btDiscreteDynamicsWorld;
+
 namespace dinosim {
 
 class Collider;
@@ -93,6 +95,8 @@ class PhysicsWorld final : public EngineModule {
 
     std::size_t bodyCount() const;
     std::size_t colliderCount() const;
+    // The Bullet world underneath, for benchmarks that measure it against our step.
+    btDiscreteDynamicsWorld& bulletWorld();
 
     void FixedStep(double dt) override;
     void AfterFixedStep() override;
