@@ -18,6 +18,7 @@
 #include <string_view>
 #include <vector>
 
+#include "creature/creature_types.h"
 #include "platform/math/types.h"
 
 namespace dinosim {
@@ -43,17 +44,6 @@ enum class BodyPlan {
     Swimmer,
     Fish,
     ShelledSwimmer
-};
-
-// The leg-placement model (ground adaptation and head steering). The values are the game's own,
-// so a cast to the creature code's enumeration is exact.
-enum class IkType : std::int32_t {
-    None = 0,
-    Convex = 1,
-    Quad = 2,
-    Flying = 3,
-    SmBiped = 4,
-    LgBiped = 5
 };
 
 // Whether head steering may turn the head: always (walkers and flyers), never (swimmers), or only

@@ -6,7 +6,7 @@
 // state mapping (with Move) → RotateBone; after animation it poses bones and calls
 // GetGroundPos. Durations are counted in physics steps unless a field says seconds.
 //
-// The operations are split by concern across creature_*.cpp files.
+// The operations are split by concern across creature_*.cpp files (docs/creatures.md).
 
 #include <span>
 #include <string>
@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "creature/creature_types.h"
+#include "creature/manager.h"
 #include "platform/animation/animator.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/core/component.h"
@@ -38,14 +39,6 @@ struct ActionCodes {
 
 class Creature : public Component {
   public:
-    enum class IkType : std::int32_t {
-        None = 0,
-        Convex = 1,
-        Quad = 2,
-        Flying = 3,
-        SmBiped = 4,
-        LgBiped = 5
-    };
     enum class Vect : std::int32_t { forward = 0, strafe = 1, backward = 2, zero = 3 };
 
     // Search ranges.
@@ -132,7 +125,7 @@ class Creature : public Component {
     float reverse = 0, posY = 0, waterY = 0, speed = 1;
     // Surface of the water the creature is in: the manager's water altitude until a water
     // volume says otherwise (volumes set it while the creature is inside them).
-    float waterSurfaceY = 55;
+    float waterSurfaceY = Manager::kDefaultWaterAlt;
     float angleAdd = 0, avoidDelta = 0, avoidAdd = 0;
 
     // --- size -----------------------------------------------------------------------------------
@@ -194,12 +187,12 @@ class Creature : public Component {
     // The walking species' support against gravity (flyers and swimmers have their own).
     void WalkerSupport();
 
-    // --- player input (creature_player.cpp)
+    // --- player input (creature_steering.cpp)
     // ----------------------------------------------------------
     void GetUserInputs(int idle1, int idle2, int idle3, int idle4, int eat, int drink, int sleep,
                        int rise);
 
-    // --- AI (creature_ai.cpp)
+    // --- AI (creature_steering.cpp)
     // -------------------------------------------------------------------------
     void AICore(int idle1, int idle2, int idle3, int idle4, int eat, int drink, int sleep);
 
@@ -211,12 +204,12 @@ class Creature : public Component {
                       Node* RArm3 = nullptr, Node* LArm1 = nullptr, Node* LArm2 = nullptr,
                       Node* LArm3 = nullptr, float FeetOffset = 0);
 
-    // --- head and spine (creature_head.cpp)
+    // --- head and spine (creature_steering.cpp)
     // ----------------------------------------------------------
     void RotateBone(IkType ikType, float maxX, float maxY = 0, bool CanMoveHead = true,
                     float t = 0.5f);
 
-    // --- combat (creature_combat.cpp)
+    // --- combat (creature_steering.cpp)
     // -------------------------------------------------------------------
     void ManageCollision(const Collision& col, const std::vector<Ref<AudioSource>>& sources,
                          const AudioClipPtr& pain, const AudioClipPtr& Hit_jaw,

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "creature/creature.h"
+#include "creature/game_hooks.h"
 #include "creature/manager.h"
 #include "platform/core/node.h"
 #include "platform/math/math.h"
@@ -51,7 +52,7 @@ void Creature::ApplyYPos() {
     Rigidbody* rb = body.Get();
     if (!rb) return;
     const Manager* manager = main.Get();
-    const float maxSlope = manager ? manager->MaxSlope : 0.75f;
+    const float maxSlope = manager ? manager->MaxSlope : Manager::kDefaultMaxSlope;
     if (isOnGround && (std::abs(normal.x) > maxSlope || std::abs(normal.z) > maxSlope)) {
         rb->AddForce({64 * normal.x, -64 * normal.y, 64 * normal.z}, ForceMode::Acceleration);
         behaviorCount = 0;
@@ -102,7 +103,9 @@ void Creature::OnCollisionExit(const Collision& collision) {
     if (!collision.collider) return;
     if (collision.collider->GetNode().GetComponentInParent<Creature>()) {
         isCollided = false;
-        // A dead AI creature's eat button for the player is hidden by the player manager.
+        // Walking away from a dead AI creature hides the player's eat button.
+        if (useAI && isDead)
+            CallGameHooks(&GameHooks::ShowConsumeButton, false, ConsumeButton::Eat);
     }
 }
 

@@ -4,8 +4,9 @@
 #include <cmath>
 
 #include "creature/creature.h"
+#include "creature/game_hooks.h"
 #include "creature/manager.h"
-#include "gameplay/events/event_manager.h"
+#include "events/event_manager.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/destroy_after.h"
 #include "platform/core/node.h"
@@ -39,12 +40,18 @@ void Creature::Awake() {
 }
 
 void Creature::InitializeSledge() {
-    // The sledge controllers attach here once they exist; until then a creature only keeps its
-    // anchor points hidden unless it can be ridden.
-    if (Node* points = sledgePointsObject.Get()) {
-        points->SetActive(canSledge_ON_thisCreature && !(thisCreatureCanSledge && !useAI));
+    // A player creature that can sledge gets the attack controller; a creature that can be
+    // ridden shows its anchor points; every other creature keeps them hidden.
+    if (!useAI && thisCreatureCanSledge) {
+        CallGameHooks(&GameHooks::AttachSledge, *this);
+        if (Node* points = sledgePointsObject.Get()) points->SetActive(false);
+        sledgeStartCount = 0;
+    } else if (canSledge_ON_thisCreature) {
+        CallGameHooks(&GameHooks::AttachSledgeTarget, *this);
+        if (Node* points = sledgePointsObject.Get()) points->SetActive(true);
+    } else if (Node* points = sledgePointsObject.Get()) {
+        points->SetActive(false);
     }
-    if (!useAI && thisCreatureCanSledge) sledgeStartCount = 0;
 }
 
 void Creature::OnEnable() {
@@ -61,7 +68,7 @@ void Creature::OnDisable() {
 }
 
 void Creature::Failed() {
-    // The game flow controller's revive offer joins here when the gameplay layer exists.
+    CallGameHooks(&GameHooks::ShowRevive);
 }
 
 void Creature::Start() {

@@ -28,6 +28,16 @@ enum class Eyes : std::int32_t {
     Type15
 };
 
+// The leg-placement model a species uses for ground adaptation and head steering.
+enum class IkType : std::int32_t {
+    None = 0,
+    Convex = 1,
+    Quad = 2,
+    Flying = 3,
+    SmBiped = 4,
+    LgBiped = 5
+};
+
 enum class PathType : std::int32_t { Walk = 0, Run = 1 };
 enum class TargetAction : std::int32_t { None = 0, Sleep = 1, Eat = 2, Drink = 3 };
 enum class TargetTypes : std::int32_t { Enemy = 0, Friend = 1 };

@@ -19,6 +19,11 @@ class Terrain;
 
 class Manager : public Component {
   public:
+    // The defaults of the settings creatures read; a creature in a scene without a manager
+    // assumes these.
+    static constexpr float kDefaultMaxSlope = 0.75f;
+    static constexpr float kDefaultWaterAlt = 55;
+
     // Settings.
     bool useManager = true;
     int FPS_Limit = 60;
@@ -32,8 +37,8 @@ class Manager : public Component {
     bool useRaycast = false;
     int waterLayer = 4;
     int treeLayer = 8;
-    float MaxSlope = 0.75f;
-    float waterAlt = 55;
+    float MaxSlope = kDefaultMaxSlope;
+    float waterAlt = kDefaultWaterAlt;
     std::string blood;  // prefab of the blood burst
     float followSmoothTime = 0.1f;
     float followGroundOffset = 0.1f;

@@ -11,6 +11,7 @@
 #include "platform/core/node.h"
 #include "platform/core/scene.h"
 #include "platform/core/time.h"
+#include "platform/math/angles.h"
 #include "platform/math/rotation.h"
 #include "platform/math/scalar.h"
 #include "platform/physics/capsule_collider.h"
@@ -212,8 +213,7 @@ void BuildViewerScene(Scene& scene) {
     // Sunlight from behind the viewer and to one side models the hills; straight from behind
     // it flattens them.
     const Vec3 look = view.lookAt - view.eye;
-    presentation.sun->GetNode().SetRotation(
-        Euler(kViewerSunElevation, std::atan2(look.x, look.z) * Rad2Deg + 55, 0));
+    presentation.sun->GetNode().SetRotation(Euler(kViewerSunElevation, HeadingOf(look) + 55, 0));
     Node& walker = AddWalker(scene, kViewerWalkerName, view.meadow, 7, 2.2f, 0, true,
                              {0.85f, 0.45f, 0.15f, 1});
     AddWalker(scene, "Walker 2", view.meadow, 10, 3.0f, 120, false, {0.25f, 0.45f, 0.80f, 1});

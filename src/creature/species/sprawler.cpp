@@ -28,7 +28,7 @@ Quadruped::Traits DimeTraits() {
     t.sniffClip = "Sniff1";
     t.codes = {1, 2, 3, 0, 4, 5, 6, 0};
     t.walk = 18, t.run = 60, t.back = 15, t.strafe = 8;
-    t.ik = Creature::IkType::Convex;
+    t.ik = IkType::Convex;
     t.maxX = 48;
     t.weapon = Quadruped::Weapon::Jaws;
     return t;
@@ -43,7 +43,7 @@ Quadruped::Traits SarcoTraits() {
     t.sniffClip = "Sniff1";
     t.codes = {1, 2, 3, 0, 4, 0, 0, 0};  // no drinking or sleeping animation
     t.walk = 30, t.run = 75, t.back = 20, t.strafe = 8;
-    t.ik = Creature::IkType::Convex;
+    t.ik = IkType::Convex;
     t.maxX = 48, t.maxY = 20;
     t.weapon = Quadruped::Weapon::Jaws;
     return t;

@@ -7,13 +7,16 @@
 
 namespace dinosim {
 
+// The length of one fixed (physics) step unless a game changes it.
+inline constexpr double kFixedStepSeconds = 0.02;
+
 struct TimeState {
     double time = 0;               // game time at the start of this frame
     double deltaTime = 0;          // game seconds of this frame (fixed step length in a step)
     double unscaledTime = 0;       // real seconds of frames so far
     double unscaledDeltaTime = 0;  // real seconds of this frame
     double fixedTime = 0;          // game time of the last fixed step
-    double fixedDeltaTime = 0.02;  // length of one fixed step
+    double fixedDeltaTime = kFixedStepSeconds;  // length of one fixed step
     double timeScale = 1;
     double maximumDeltaTime = 1.0 / 3.0;  // longest game time one frame may advance
     std::uint64_t frameCount = 0;

@@ -10,11 +10,8 @@ namespace dinosim {
 // Heading of the horizontal part of `dir` in (-180, 180]; 0 for a vertical or zero direction.
 float HeadingOf(Vec3 dir);
 
-// The angle wrapped into (-180, 180]. NormalizeAngle180 is the same function.
+// The angle wrapped into (-180, 180].
 float WrapAngle(float degrees);
-inline float NormalizeAngle180(float degrees) {
-    return WrapAngle(degrees);
-}
 
 // Shortest signed turn from `current` to `target`, in (-180, 180]: DeltaAngle(350, 10) == 20.
 float DeltaAngle(float current, float target);

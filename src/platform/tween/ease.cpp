@@ -7,11 +7,11 @@ namespace dinosim {
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
-constexpr double kBack = 1.70158;                // Penner's overshoot: 10% past the target
-constexpr double kBackInOut = kBack * 1.525;     // the same overshoot on each half
-constexpr double kElastic = 2 * kPi / 3;         // period 0.3
-constexpr double kElasticInOut = 2 * kPi / 4.5;  // period 0.45
+using std::numbers::pi;
+constexpr double kBack = 1.70158;               // Penner's overshoot: 10% past the target
+constexpr double kBackInOut = kBack * 1.525;    // the same overshoot on each half
+constexpr double kElastic = 2 * pi / 3;         // period 0.3
+constexpr double kElasticInOut = 2 * pi / 4.5;  // period 0.45
 
 double OutBounce(double t) {
     constexpr double n = 7.5625;
@@ -49,11 +49,11 @@ double EvaluatePrecise(Ease ease, double t) {
         case Ease::Linear:
             return t;
         case Ease::InSine:
-            return 1 - std::cos(t * kPi / 2);
+            return 1 - std::cos(t * pi / 2);
         case Ease::OutSine:
-            return std::sin(t * kPi / 2);
+            return std::sin(t * pi / 2);
         case Ease::InOutSine:
-            return -(std::cos(kPi * t) - 1) / 2;
+            return -(std::cos(pi * t) - 1) / 2;
         case Ease::InQuad:
             return InPow(t, 2);
         case Ease::OutQuad:

@@ -2,15 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 #include <glm/gtc/quaternion.hpp>
+
+#include "platform/math/scalar.h"
 
 namespace dinosim::detail {
 
 namespace {
-
-constexpr float kPi = std::numbers::pi_v<float>;
 
 // Swings or moves over the whole tween: at least one, so a short tween still moves.
 int CountOver(int perSecond, double seconds) {

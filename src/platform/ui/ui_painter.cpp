@@ -6,6 +6,7 @@
 
 #include "platform/core/node.h"
 #include "platform/gui/gui_context.h"
+#include "platform/math/scalar.h"
 #include "platform/render/texture.h"
 #include "platform/ui/ui_image.h"
 #include "platform/ui/ui_selectable.h"
@@ -15,8 +16,6 @@
 namespace dinosim {
 
 namespace {
-
-constexpr float kPi = 3.14159265358979f;
 
 ImU32 ToImColor(Color c) {
     return ImGui::ColorConvertFloat4ToU32(ImVec4(c.r, c.g, c.b, std::clamp(c.a, 0.0f, 1.0f)));

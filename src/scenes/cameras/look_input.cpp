@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/core/time.h"
 #include "platform/input/input.h"
 #include "platform/math/angles.h"
 #include "platform/math/rotation.h"
@@ -29,7 +30,7 @@ float BlendShare(float perStep, float dt) {
     const float keep = 1.0f - Clamp01(perStep);
     if (dt <= 0) return 0;
     if (keep <= 0) return 1;
-    return 1.0f - std::pow(keep, dt / 0.02f);
+    return 1.0f - std::pow(keep, dt / static_cast<float>(kFixedStepSeconds));
 }
 
 Quat LookAngles(float pitch, float yaw) {
@@ -38,7 +39,7 @@ Quat LookAngles(float pitch, float yaw) {
 
 void AnglesOf(const Quat& rotation, float& pitch, float& yaw) {
     const Vec3 f = Rotate(rotation, kForward);
-    yaw = std::atan2(f.x, f.z) * Rad2Deg;
+    yaw = HeadingOf(f);
     // Positive pitch looks down.
     pitch = -std::asin(Clamp(f.y, -1.0f, 1.0f)) * Rad2Deg;
 }

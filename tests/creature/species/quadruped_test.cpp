@@ -397,7 +397,7 @@ TEST(FourLeggedData, EverySpeciesPassesTheConstantsItsDataFileNames) {
         EXPECT_EQ(pushes["strafe"].get<float>(), t.strafe);
 
         const nlohmann::json& head = data["head"];
-        EXPECT_EQ(data["ikType"], t.ik == Creature::IkType::Quad ? "Quad" : "Convex");
+        EXPECT_EQ(data["ikType"], t.ik == IkType::Quad ? "Quad" : "Convex");
         EXPECT_EQ(head["maxX"].get<float>(), t.maxX);
         EXPECT_EQ(head["maxY"].get<float>(), t.maxY);
         EXPECT_EQ(head["t"].get<float>(), t.headStep);

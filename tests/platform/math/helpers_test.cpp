@@ -21,7 +21,6 @@ TEST(AngleHelpers, WrapIntoTheHalfOpenRange) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.in);
         EXPECT_NEAR(WrapAngle(row.in), row.out, 1e-4f);
-        EXPECT_NEAR(NormalizeAngle180(row.in), row.out, 1e-4f);
     }
     EXPECT_NEAR(DeltaAngle(180, 0), 180, 1e-4f);
     EXPECT_NEAR(DeltaAngle(-720, 725), 5, 1e-3f);

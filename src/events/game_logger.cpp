@@ -1,4 +1,4 @@
-#include "gameplay/events/game_logger.h"
+#include "events/game_logger.h"
 
 #include "platform/core/log.h"
 

@@ -1,10 +1,10 @@
 // Countdowns, the category logger and the single-instance base.
 #include <gtest/gtest.h>
 
-#include "gameplay/events/game_logger.h"
-#include "gameplay/events/singelton.h"
-#include "gameplay/events/timer.h"
-#include "gameplay/events/timer_action.h"
+#include "events/game_logger.h"
+#include "events/singelton.h"
+#include "events/timer.h"
+#include "events/timer_action.h"
 #include "platform/core/log.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/ui/ui_image.h"

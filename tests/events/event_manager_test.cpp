@@ -1,7 +1,7 @@
 // The event bus: handler identity, exact-type delivery, changes during delivery, dead objects.
 #include <gtest/gtest.h>
 
-#include "gameplay/events/event_manager.h"
+#include "events/event_manager.h"
 #include "platform/core/engine.h"
 #include "platform/core/node.h"
 #include "platform/core/scene.h"

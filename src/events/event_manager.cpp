@@ -1,4 +1,4 @@
-#include "gameplay/events/event_manager.h"
+#include "events/event_manager.h"
 
 #include <algorithm>
 #include <unordered_map>

@@ -1,4 +1,4 @@
-#include "gameplay/events/timer_action.h"
+#include "events/timer_action.h"
 
 #include <algorithm>
 #include <cmath>

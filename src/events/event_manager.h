@@ -5,7 +5,7 @@
 // delivers synchronously, in subscription order, to the handlers subscribed when the raise
 // began. A handler whose object is a scene component that has been destroyed is skipped and
 // dropped instead of being called on a dead object. Main thread only; the bus is one of the
-// game's specified singletons.
+// game's run-wide singletons.
 
 #include <cstddef>
 #include <cstring>
@@ -14,7 +14,7 @@
 #include <type_traits>
 #include <typeindex>
 
-#include "gameplay/events/game_event.h"
+#include "events/game_event.h"
 #include "platform/core/object_registry.h"
 #include "platform/core/ref.h"
 
