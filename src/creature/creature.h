@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "creature/creature_driver.h"
 #include "creature/creature_types.h"
 #include "creature/manager.h"
 #include "platform/animation/animator.h"
@@ -156,9 +157,17 @@ class Creature : public Component {
     NodeRef sledgePointsObject;
     int sledgeStartCount = 0;
     float walkingSpeedChange = 1;
-    // Set by a director (the parade, tools): the AI and player input leave the controller's
-    // parameters alone, so the director's values drive the creature.
-    bool externallyDriven = false;
+    // Where the creature stood when its first frame ran (run reports compare it with where it
+    // ends).
+    Vec3 startPosition{0};
+
+    // --- who drives (creature_driver.h)
+    // -----------------------------------------------------------
+    // A director that has taken this creature over; empty: the AI or the player drives.
+    Ref<CreatureDirector> director;
+    void SetDirector(CreatureDirector* newDirector) { director = newDirector; }
+    // Who writes the animation parameters this step.
+    CreatureDriverKind DrivenBy() const;
 
     // --- life cycle and status (creature_status.cpp)
     // -----------------------------------------------
@@ -187,10 +196,18 @@ class Creature : public Component {
     // The walking species' support against gravity (flyers and swimmers have their own).
     void WalkerSupport();
 
-    // --- player input (creature_steering.cpp)
+    // --- player input (player_input.cpp)
     // ----------------------------------------------------------
     void GetUserInputs(int idle1, int idle2, int idle3, int idle4, int eat, int drink, int sleep,
                        int rise);
+    // The player's creature below 20 health cannot run: false then, else `run`.
+    bool EnforceLowHealthWalkOnly(bool run) const;
+    // Below 20 health a running gait ("Move" 2) is cut back to walking.
+    void ClampLowHealthMove();
+    // Health recovers while the player's creature sleeps (in its sleep state) or eats.
+    void ApplyRecoveryFromRestOrDrink(bool isResting, bool isEating);
+    // Finds something the player's creature can eat here; sets posTGT (and objTGT for a carcass).
+    bool FindPlayerFood();
 
     // --- AI (creature_steering.cpp)
     // -------------------------------------------------------------------------

@@ -79,6 +79,7 @@ void Creature::Start() {
     loop = Random::Range(0, 100);
     if (Node* model = GetNode().GetChild(0)) specie = model->name();
     if (!useAI) animSpeed = 1;
+    startPosition = GetNode().position();
     if (addPlayerasTarget) {
         if (Manager* m = main.Get()) {
             if (Creature* player = m->currentPlayerCreature.Get()) {
@@ -376,19 +377,6 @@ void Creature::PlayOn(int index, const AudioClipPtr& clip, float pitchMin, float
     if (!s) return;
     s->SetPitch(Random::Range(pitchMin, pitchMax));
     if (clip) s->PlayOneShot(clip, volume);
-}
-
-void Creature::Drive(const ActionCodes& k) {
-    if (externallyDriven && health != 0) return;
-    if (useAI && health != 0) {
-        AICore(k.idle1, k.idle2, k.idle3, k.idle4, k.eat, k.drink, k.sleep);
-    } else if (health != 0) {
-        GetUserInputs(k.idle1, k.idle2, k.idle3, k.idle4, k.eat, k.drink, k.sleep, k.rise);
-    } else if (Animator* animator = anm.Get()) {
-        animator->SetBool(kAttack, false);
-        animator->SetInteger(kMove, 0);
-        animator->SetInteger(kIdle, -1);
-    }
 }
 
 Node* Creature::FindBone(std::string_view name) const {

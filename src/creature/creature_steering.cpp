@@ -1,17 +1,9 @@
-// Player input, the AI decision core, head and spine steering and combat: the entry points the
-// species call every physics step. Until the full behaviours land they keep a step running
-// without changing what the animation parameters say, so scripted or authored parameters drive
-// the creature.
+// The AI decision core, head and spine steering and combat: the entry points the species call
+// every physics step. Until the full behaviours land they keep a step running without changing
+// what the animation parameters say.
 #include "creature/creature.h"
 
 namespace dinosim {
-
-void Creature::GetUserInputs(int, int, int, int, int, int, int, int) {
-    if (behavior != "Player" && !isDead) {
-        behavior = "Player";
-        NoteBehavior();
-    }
-}
 
 void Creature::AICore(int, int, int, int, int, int, int) {}
 

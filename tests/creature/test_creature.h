@@ -31,6 +31,13 @@ class BareCreature : public Creature {
     }
 };
 
+// A director that leaves the animation parameters as the test set them, so a test can play a
+// species' states by hand.
+class HandsOffDirector : public CreatureDirector {
+  public:
+    void DriveCreature(Creature&, const ActionCodes&) override {}
+};
+
 inline AnimatorControllerPtr TestController() {
     AnimatorControllerBuilder b("Test");
     b.AddParameter("Move", AnimatorParameterType::Int, 0);

@@ -1,9 +1,9 @@
 #include "scenes/parade/parade_director.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "creature/creature.h"
-#include "platform/animation/animator.h"
 #include "platform/core/node.h"
 #include "platform/core/time.h"
 
@@ -54,30 +54,25 @@ constexpr float kSwimCircleRate = 45;
 }  // namespace
 
 void ParadeDirector::Add(Creature& creature) {
-    creature.externallyDriven = true;
+    creature.SetDirector(this);
     const float phase = static_cast<float>(entries_.size() % 5) * 0.7f;
     entries_.push_back({&creature, creature.GetNode().eulerAngles().y, phase});
 }
 
-void ParadeDirector::FixedUpdate() {
+void ParadeDirector::DriveCreature(Creature& c, const ActionCodes&) {
+    const auto e = std::find_if(entries_.begin(), entries_.end(),
+                                [&c](const Entry& entry) { return entry.creature == &c; });
+    if (e == entries_.end()) return;
     const float now = Time::time();
-    for (const Entry& e : entries_) {
-        Creature* c = e.creature.Get();
-        if (!c || c->isDead) continue;
-        Animator* animator = c->anm.Get();
-        if (!animator) continue;
-        const float t = std::fmod(now + e.phase, kCycleSeconds);
-        const bool swimmer = c->canSwim && !c->canWalk && !c->canFly;
-        const Cue& cue = c->canFly ? CueAt(kFlyer, t)
-                         : swimmer ? CueAt(kSwimmer, t)
-                                   : CueAt(kWalker, t);
-        animator->SetInteger(Creature::kMove, cue.move);
-        animator->SetInteger(Creature::kIdle, cue.idle);
-        animator->SetBool(Creature::kAttack, cue.attack && c->canAttack);
-        animator->SetFloat(Creature::kPitch, cue.pitch);
-        animator->SetFloat(Creature::kTurn,
-                           e.startHeading + (swimmer ? kSwimCircleRate : kCircleRate) * now);
-    }
+    const float t = std::fmod(now + e->phase, kCycleSeconds);
+    const bool swimmer = c.canSwim && !c.canWalk && !c.canFly;
+    const Cue& cue = c.canFly ? CueAt(kFlyer, t) : swimmer ? CueAt(kSwimmer, t) : CueAt(kWalker, t);
+    const DriveParameters p(c.anm.Get());
+    p.SetMove(cue.move);
+    p.SetIdle(cue.idle);
+    p.SetAttack(cue.attack && c.canAttack);
+    p.SetPitch(cue.pitch);
+    p.SetTurn(e->startHeading + (swimmer ? kSwimCircleRate : kCircleRate) * now);
 }
 
 }  // namespace dinosim

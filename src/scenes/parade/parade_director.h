@@ -3,21 +3,22 @@
 // a fixed timetable: walkers stand, walk, run, step back, turn on the spot, attack, idle and eat;
 // flyers walk, take off, fly level, climb, dive and land; swimmers swim slow and fast, sideways
 // and back, up and down. Each creature circles slowly ("Turn" keeps turning) so that it stays
-// near where it was placed.
+// near where it was placed. Each creature asks for its cue from its own physics step.
 
 #include <vector>
 
-#include "platform/core/component.h"
+#include "creature/creature_driver.h"
 #include "platform/core/ref.h"
 
 namespace dinosim {
 
 class Creature;
 
-class ParadeDirector final : public Component {
+class ParadeDirector final : public CreatureDirector {
   public:
+    // Takes the creature over.
     void Add(Creature& creature);
-    void FixedUpdate() override;
+    void DriveCreature(Creature& creature, const ActionCodes& codes) override;
 
     // The timetable's length; it repeats after that.
     static constexpr float kCycleSeconds = 30;

@@ -11,6 +11,7 @@
 #include "creature/creature_clips.h"
 #include "creature/manager.h"
 #include "creature/species/flyer.h"
+#include "creature/test_creature.h"
 #include "platform/animation/animation_clip.h"
 #include "platform/animation/animation_system.h"
 #include "platform/animation/animator_controller_builder.h"
@@ -118,6 +119,7 @@ struct FlyerWorld {
         c.anm = &animator;
         c.source = {Ref<AudioSource>(&voice), Ref<AudioSource>(&effects), Ref<AudioSource>(&wind)};
         c.Head = NodeRef(&head);
+        c.SetDirector(&root.AddComponent<dinosim::testing::HandsOffDirector>());
         return c;
     }
 

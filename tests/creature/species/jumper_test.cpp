@@ -12,6 +12,7 @@
 #include "creature/creature_clips.h"
 #include "creature/manager.h"
 #include "creature/species/jumper.h"
+#include "creature/test_creature.h"
 #include "platform/animation/animation_clip.h"
 #include "platform/animation/animation_system.h"
 #include "platform/animation/animator_controller_builder.h"
@@ -111,6 +112,7 @@ struct JumperWorld {
         c.anm = &animator;
         c.source = {Ref<AudioSource>(&voice), Ref<AudioSource>(&effects)};
         c.Head = NodeRef(&head);
+        c.SetDirector(&root.AddComponent<dinosim::testing::HandsOffDirector>());
         return c;
     }
 

@@ -11,6 +11,7 @@
 #include "creature/creature_clips.h"
 #include "creature/manager.h"
 #include "creature/species/swimmer.h"
+#include "creature/test_creature.h"
 #include "platform/animation/animation_clip.h"
 #include "platform/animation/animation_system.h"
 #include "platform/animation/animator_controller_builder.h"
@@ -126,6 +127,7 @@ struct SwimmerWorld {
         c.anm = &animator;
         c.source = {Ref<AudioSource>(&voice), Ref<AudioSource>(&effects)};
         c.Head = NodeRef(&head);
+        c.SetDirector(&root.AddComponent<dinosim::testing::HandsOffDirector>());
         return c;
     }
 
