@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "app/command_line.h"
+#include "app/run_files.h"
 #include "app/run_report.h"
 #include "app/run_summary.h"
 #include "platform/animation/animation_system.h"
@@ -51,6 +52,19 @@ bool UseAssetsDirectory(const std::string& directory, std::string& error) {
     return true;
 }
 
+// The data directory may not exist yet (the preferences create it), but a file in its place
+// would make every save fail.
+bool CheckDataDirectory(const std::filesystem::path& directory, std::string& error) {
+    std::error_code ec;
+    const auto status = std::filesystem::status(directory, ec);
+    if (std::filesystem::exists(status) && !std::filesystem::is_directory(status)) {
+        error =
+            "the data folder " + Quoted(directory.string()) + " is not a folder (see --data-dir)";
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 // Whatever path a run leaves by, the input backends (one may point at the window) go first.
@@ -66,7 +80,11 @@ int RunGame(const CommandLine& options, std::string& error) {
         return 2;
     }
     if (!UseAssetsDirectory(options.assetsDir, error)) return 2;
-    if (!options.reportFile.empty() && !CheckReportWritable(options.reportFile, error)) return 2;
+    const std::filesystem::path dataDir =
+        options.dataDir.empty() ? DefaultDataDirectory() : std::filesystem::path(options.dataDir);
+    if (!CheckDataDirectory(dataDir, error)) return 2;
+    // Every file the run reads or writes is checked now, not after minutes of running.
+    if (!RunFilesOf(options, dataDir).Check(error)) return 2;
 
     std::optional<ScriptedInputBackend> script;
     if (!options.scriptFile.empty()) {
@@ -74,8 +92,6 @@ int RunGame(const CommandLine& options, std::string& error) {
         if (!script) return 2;
     }
 
-    const std::filesystem::path dataDir =
-        options.dataDir.empty() ? DefaultDataDirectory() : std::filesystem::path(options.dataDir);
     Prefs::Initialise(dataDir);
 
     // The window outlives the engine: renderers and the input backend refer to it.

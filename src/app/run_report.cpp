@@ -1,15 +1,10 @@
 #include "app/run_report.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
-
 #include "creature/creature.h"
 #include "platform/core/engine.h"
 #include "platform/core/node.h"
 #include "platform/core/scene.h"
+#include "platform/io/output_file.h"
 #include "platform/terrain/terrain.h"
 
 namespace dinosim {
@@ -53,40 +48,8 @@ nlohmann::json BuildRunReport(Engine& engine, const RunFigures& figures) {
     return report;
 }
 
-bool CheckReportWritable(const std::string& path, std::string& error) {
-    const std::string probe = path + ".tmp";
-    std::FILE* f = std::fopen(probe.c_str(), "w");
-    if (!f) {
-        error = "cannot write report file '" + path + "': " + std::strerror(errno);
-        return false;
-    }
-    std::fclose(f);
-    std::remove(probe.c_str());
-    return true;
-}
-
 bool WriteReportFile(const std::string& path, const nlohmann::json& report, std::string& error) {
-    const std::string temp = path + ".tmp";
-    {
-        std::ofstream out(temp, std::ios::trunc);
-        if (!out) {
-            error = "cannot write report file '" + path + "': " + std::strerror(errno);
-            return false;
-        }
-        out << report.dump(2) << '\n';
-        if (!out.flush()) {
-            error = "cannot write report file '" + path + "': write failed";
-            return false;
-        }
-    }
-    std::error_code ec;
-    std::filesystem::rename(temp, path, ec);
-    if (ec) {
-        error = "cannot write report file '" + path + "': " + ec.message();
-        std::filesystem::remove(temp, ec);
-        return false;
-    }
-    return true;
+    return WriteOutputFile(path, report.dump(2) + "\n", kReportFileKind, error);
 }
 
 }  // namespace dinosim

@@ -16,12 +16,13 @@ struct RunFigures {
     double wallSeconds = 0;
 };
 
+// How messages call the report ("cannot write report file '…'").
+inline constexpr const char* kReportFileKind = "report file";
+
 nlohmann::json BuildRunReport(Engine& engine, const RunFigures& figures);
 
-// Writes atomically (temporary file, then rename). False with `error` naming the file.
+// Writes through the game's one output-file path (atomic, never over a non-regular file).
+// False with `error` naming the file.
 bool WriteReportFile(const std::string& path, const nlohmann::json& report, std::string& error);
-
-// Checks before the run that the report can be written, so a long run does not fail at exit.
-bool CheckReportWritable(const std::string& path, std::string& error);
 
 }  // namespace dinosim

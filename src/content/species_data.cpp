@@ -4,7 +4,6 @@
 #include "content/species_data.h"
 
 #include <algorithm>
-#include <fstream>
 #include <initializer_list>
 #include <sstream>
 #include <utility>
@@ -12,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/io/assets_directory.h"
+#include "platform/io/input_file.h"
 
 namespace dinosim {
 namespace {
@@ -540,22 +540,10 @@ bool ParseSpeciesText(std::string_view text, std::string_view source, std::strin
     return true;
 }
 
-bool ReadFile(const std::filesystem::path& file, std::string& text, std::string& error) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream buffer;
-    if (in) buffer << in.rdbuf();
-    if (!in || in.bad()) {
-        error = file.string() + ": cannot be read";
-        return false;
-    }
-    text = buffer.str();
-    return true;
-}
-
 bool LoadOneFile(const std::filesystem::path& file, bool namedAfterSpecies,
                  std::vector<SpeciesData>& out, std::string& error) {
     std::string text;
-    if (!ReadFile(file, text, error)) return false;
+    if (!ReadInputFile(file, InputKind::Data, text, error)) return false;
     const std::string stem = namedAfterSpecies ? file.stem().string() : std::string();
     return ParseSpeciesText(text, file.string(), stem, out, error);
 }
@@ -565,8 +553,9 @@ bool LoadDirectory(const std::filesystem::path& dir, std::vector<SpeciesData>& o
     std::error_code ec;
     std::vector<std::filesystem::path> files;
     for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
-        if (it->path().extension() == ".json" && it->is_regular_file(ec))
-            files.push_back(it->path());
+        // Whatever is there goes to the reader, which names a FIFO or folder planted among
+        // the species files instead of the loader reporting that species as missing.
+        if (it->path().extension() == ".json") files.push_back(it->path());
     if (ec) {
         error = dir.string() + ": cannot be listed (" + ec.message() + ")";
         return false;

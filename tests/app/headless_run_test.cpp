@@ -1,6 +1,7 @@
 // The game binary run headless, as a user runs it.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -10,6 +11,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "support/full_disk.h"
+
 namespace dinosim {
 namespace {
 
@@ -18,8 +21,15 @@ struct RunResult {
     std::string output;
 };
 
-RunResult RunGame(const std::string& args) {
-    const std::string command = std::string(DINOSIM_BINARY) + " " + args + " 2>&1";
+// `args` may start with "timeout N " to bound the run.
+RunResult RunGame(std::string args) {
+    std::string prefix;
+    if (args.rfind("timeout ", 0) == 0) {
+        const std::size_t end = args.find(' ', 8);
+        prefix = args.substr(0, end + 1);
+        args = args.substr(end + 1);
+    }
+    const std::string command = prefix + std::string(DINOSIM_BINARY) + " " + args + " 2>&1";
     RunResult result;
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) return result;
@@ -78,6 +88,52 @@ TEST_F(HeadlessRun, UserErrorsExitWithStatusTwoAndOneMessage) {
         EXPECT_NE(run.output.find(c.message), std::string::npos) << run.output;
         EXPECT_EQ(run.output.find("AddressSanitizer"), std::string::npos) << run.output;
     }
+}
+
+// Every file problem is found before the run: these runs ask for a day of game time, so one
+// that started would hit the time limit of the command.
+TEST_F(HeadlessRun, FileProblemsEndTheRunBeforeItStarts) {
+    std::ofstream(Path("script.txt")) << "1 tap space\n";
+    ASSERT_EQ(::mkfifo(Path("fifo").c_str(), 0600), 0);
+    std::filesystem::create_directory(Path("folder"));
+    struct Case {
+        std::string args;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"--report /dev/full", "cannot write report file '/dev/full': is a device"},
+        {"--report " + Path("folder"), "is a directory"},
+        {"--report " + Path("missing/r.json"), "does not exist"},
+        {"--report " + Path("script.txt") + " --script " + Path("script.txt"),
+         "the run would overwrite its own input"},
+        {"--script " + Path("fifo"), "fifo: cannot read input script: is a FIFO"},
+        {"--script /dev/zero", "/dev/zero: cannot read input script: is a device"},
+    };
+    for (const Case& c : cases) {
+        const RunResult run =
+            RunGame("timeout 60 --headless --scene Sandbox --seconds 86400 " + c.args + DataDir());
+        EXPECT_EQ(run.status, 2) << c.args << "\n" << run.output;
+        EXPECT_NE(run.output.find(c.message), std::string::npos) << run.output;
+    }
+    EXPECT_TRUE(std::filesystem::is_character_file("/dev/full"));
+    EXPECT_EQ(std::ifstream(Path("script.txt")).get(), '1');
+}
+
+TEST_F(HeadlessRun, AFullDiskFailsTheRunInsteadOfWritingNothing) {
+    const std::filesystem::path disk = Path("disk");
+    std::filesystem::create_directory(disk);
+    const std::string data = Path("data");
+    const auto result = test::RunOnDisk(test::DiskState::Full, disk, [&] {
+        const std::string report = (disk / "r.json").string();
+        const RunResult run = RunGame("--headless --scene Sandbox --seconds 0.1 --quiet --report " +
+                                      report + " --data-dir " + data);
+        if (run.status != 2) return 10;
+        if (run.output.find("No space left on device") == std::string::npos) return 11;
+        if (std::filesystem::exists(report)) return 12;
+        return 0;
+    });
+    if (!result) GTEST_SKIP() << "this machine does not let the test mount a small tmpfs";
+    EXPECT_EQ(*result, 0);
 }
 
 TEST_F(HeadlessRun, EndsWithASummaryUnlessQuiet) {

@@ -5,14 +5,13 @@
 #include "content/animation/species_controller.h"
 
 #include <algorithm>
-#include <fstream>
 #include <set>
-#include <sstream>
 
 #include "content/animation/species_clips.h"
 #include "platform/animation/animator_controller_builder.h"
 #include "platform/core/log.h"
 #include "platform/io/assets_directory.h"
+#include "platform/io/input_file.h"
 
 namespace dinosim {
 
@@ -140,15 +139,6 @@ std::string FullName(const SpeciesData& s, const std::string& state) {
     return s.name + "|" + state;
 }
 
-bool ReadFile(const std::filesystem::path& path, std::string& text) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream s;
-    s << in.rdbuf();
-    text = s.str();
-    return static_cast<bool>(in) || in.eof();
-}
-
 }  // namespace
 
 float ParameterValues::Get(ControllerParameter p) const {
@@ -263,10 +253,7 @@ bool ControllerLibrary::Load(const std::filesystem::path& dir, std::string& erro
     families_.clear();
     for (const auto& path : files) {
         std::string text;
-        if (!ReadFile(path, text)) {
-            error = path.string() + ": cannot be read";
-            return false;
-        }
+        if (!ReadInputFile(path, InputKind::Data, text, error)) return false;
         if (!AddFamily(text, path.filename().string(), error)) return false;
     }
     return true;

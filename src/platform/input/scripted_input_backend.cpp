@@ -1,15 +1,11 @@
 #include "platform/input/scripted_input_backend.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <charconv>
 #include <cmath>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "platform/core/log.h"
+#include "platform/io/input_file.h"
 
 namespace dinosim {
 
@@ -144,21 +140,8 @@ class LineParser {
 
 std::optional<ScriptedInputBackend> ScriptedInputBackend::Load(const std::string& path,
                                                                std::string& error) {
-    std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) {
-        error = path + ": cannot read input script: it is a directory";
-        return std::nullopt;
-    }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = path + ": cannot open input script (" + std::strerror(errno) + ")";
-        return std::nullopt;
-    }
-    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (in.bad()) {
-        error = path + ": cannot read input script";
-        return std::nullopt;
-    }
+    std::string text;
+    if (!ReadInputFile(path, InputKind::Script, text, error)) return std::nullopt;
     return Parse(text, path, error);
 }
 

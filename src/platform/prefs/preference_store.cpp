@@ -3,7 +3,8 @@
 #include <ctime>
 
 #include "platform/core/log.h"
-#include "platform/prefs/file_io.h"
+#include "platform/io/file_io.h"
+#include "platform/io/input_file.h"
 
 namespace dinosim {
 
@@ -29,12 +30,12 @@ bool MoveToFreeAsideName(const std::filesystem::path& file, std::filesystem::pat
     const std::string base = file.string() + ".corrupt-" + UtcStamp();
     for (int attempt = 1; attempt <= 1000; ++attempt) {
         aside = attempt == 1 ? base : base + "-" + std::to_string(attempt);
-        switch (prefs_io::RenameWithoutReplacing(file, aside, error)) {
-            case prefs_io::RenameStatus::Ok:
+        switch (file_io::RenameWithoutReplacing(file, aside, error)) {
+            case file_io::RenameStatus::Ok:
                 return true;
-            case prefs_io::RenameStatus::TargetExists:
+            case file_io::RenameStatus::TargetExists:
                 continue;
-            case prefs_io::RenameStatus::Failed:
+            case file_io::RenameStatus::Failed:
                 return false;
         }
     }
@@ -55,19 +56,19 @@ bool PreferenceStore::Open(const std::filesystem::path& file) {
     entries_.clear();
     unmovedProblem_.clear();
 
-    if (const int removed = prefs_io::RemoveStaleTempFiles(file_); removed > 0) {
+    if (const int removed = file_io::RemoveStaleTempFiles(file_); removed > 0) {
         Log::Info("preferences: removed " + std::to_string(removed) +
                   " unfinished temp file(s) next to " + Quoted(file_));
     }
     std::string text;
     std::string problem;
-    switch (prefs_io::ReadWholeFile(file_, text, problem)) {
-        case prefs_io::ReadStatus::Missing:
+    switch (file_io::ReadWholeFile(file_, InputSizeLimit(InputKind::Preferences), text, problem)) {
+        case file_io::ReadStatus::Missing:
             return true;
-        case prefs_io::ReadStatus::Failed:
+        case file_io::ReadStatus::Failed:
             MoveAside(problem);
             return false;
-        case prefs_io::ReadStatus::Ok:
+        case file_io::ReadStatus::Ok:
             break;
     }
     if (!DecodePreferences(text, entries_, problem)) {
@@ -82,7 +83,7 @@ void PreferenceStore::MoveAside(const std::string& problem) {
     std::string error;
     if (MoveToFreeAsideName(file_, aside, error)) {
         std::string syncError;
-        prefs_io::SyncDirectory(aside.parent_path(), syncError);  // best effort: copy is kept
+        file_io::SyncDirectory(aside.parent_path(), syncError);  // best effort: copy is kept
         Log::Warning("preferences: " + Quoted(file_) + " is unusable (" + problem +
                      "); moved it aside to " + Quoted(aside) + " and starting from defaults");
         return;
@@ -130,7 +131,7 @@ bool PreferenceStore::Save() {
         }
     }
     std::string error;
-    if (!prefs_io::WriteFileAtomically(file_, EncodePreferences(entries_), error)) {
+    if (!file_io::WriteFileAtomically(file_, EncodePreferences(entries_), error)) {
         Log::Error("preferences: cannot save " + Quoted(file_) + ": " + error);
         return false;
     }

@@ -3,33 +3,35 @@
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb/stb_image_write.h>
 
-#include <filesystem>
-#include <system_error>
+#include "platform/io/output_file.h"
+#include "platform/io/printable.h"
 
 namespace dinosim {
+
+namespace {
+
+void AppendBytes(void* context, void* data, int size) {
+    static_cast<std::string*>(context)->append(static_cast<const char*>(data),
+                                               static_cast<std::size_t>(size));
+}
+
+}  // namespace
 
 bool WritePng(const std::string& path, const std::vector<std::uint8_t>& rgba, int width, int height,
               std::string& error) {
     if (width <= 0 || height <= 0 ||
         rgba.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4) {
-        error = path + ": the picture has no pixels to write";
+        error = Quoted(path) + ": the picture has no pixels to write";
         return false;
     }
-    const std::string temporary = path + ".part";
-    if (!stbi_write_png(temporary.c_str(), width, height, 4, rgba.data(), width * 4)) {
-        std::error_code ignored;
-        std::filesystem::remove(temporary, ignored);
-        error = path + ": cannot write the file (does its folder exist and is it writable?)";
+    // Encoded in memory first, so the file is written (and its errors seen) in one place.
+    std::string png;
+    if (!stbi_write_png_to_func(AppendBytes, &png, width, height, 4, rgba.data(), width * 4) ||
+        png.empty()) {
+        error = Quoted(path) + ": the picture could not be encoded as PNG";
         return false;
     }
-    std::error_code ec;
-    std::filesystem::rename(temporary, path, ec);
-    if (ec) {
-        std::filesystem::remove(temporary, ec);
-        error = path + ": cannot write the file: " + ec.message();
-        return false;
-    }
-    return true;
+    return WriteOutputFile(path, png, kScreenshotFileKind, error);
 }
 
 }  // namespace dinosim

@@ -1,25 +1,21 @@
-#include "platform/prefs/file_io.h"
+#include "platform/io/file_io.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <system_error>
 #include <vector>
 
-namespace dinosim::prefs_io {
+namespace dinosim::file_io {
 
 namespace {
 
 std::string ErrnoText(int error) {
     return std::generic_category().message(error);
-}
-
-std::filesystem::path DirectoryOf(const std::filesystem::path& file) {
-    std::filesystem::path directory = file.parent_path();
-    return directory.empty() ? std::filesystem::path(".") : directory;
 }
 
 // Closes a descriptor on every exit path; Close() reports the error of an explicit close.
@@ -56,10 +52,41 @@ bool WriteAll(int fd, std::string_view bytes, std::string& error) {
     return true;
 }
 
+// The file being replaced keeps its permissions; a new one gets 0666 less the umask.
+mode_t SharedMode(const std::filesystem::path& file) {
+    struct stat info {};
+    if (::stat(file.c_str(), &info) == 0 && S_ISREG(info.st_mode)) return info.st_mode & 07777;
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
 }  // namespace
 
-ReadStatus ReadWholeFile(const std::filesystem::path& file, std::string& contents,
-                         std::string& problem) {
+std::filesystem::path DirectoryOf(const std::filesystem::path& file) {
+    std::filesystem::path directory = file.parent_path();
+    return directory.empty() ? std::filesystem::path(".") : directory;
+}
+
+std::string KindOfNonRegular(unsigned mode) {
+    if (S_ISDIR(mode)) return "is a directory, not a file";
+    if (S_ISLNK(mode)) return "is a symbolic link, not a file";
+    if (S_ISFIFO(mode)) return "is a FIFO (named pipe), not a regular file";
+    if (S_ISSOCK(mode)) return "is a socket, not a regular file";
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return "is a device, not a regular file";
+    return "is not a regular file";
+}
+
+std::string SizeText(std::uintmax_t bytes) {
+    if (bytes >= 1024 * 1024 && bytes % (1024 * 1024) == 0) {
+        return std::to_string(bytes / (1024 * 1024)) + " MiB";
+    }
+    if (bytes >= 1024 && bytes % 1024 == 0) return std::to_string(bytes / 1024) + " KiB";
+    return std::to_string(bytes) + " bytes";
+}
+
+ReadStatus ReadWholeFile(const std::filesystem::path& file, std::size_t maxBytes,
+                         std::string& contents, std::string& problem) {
     contents.clear();
     // O_NONBLOCK keeps a FIFO planted at the path from hanging the game; regular files
     // ignore it.
@@ -76,9 +103,16 @@ ReadStatus ReadWholeFile(const std::filesystem::path& file, std::string& content
         return ReadStatus::Failed;
     }
     if (!S_ISREG(info.st_mode)) {
-        problem = S_ISDIR(info.st_mode) ? "is a directory, not a file" : "is not a regular file";
+        problem = KindOfNonRegular(info.st_mode);
         return ReadStatus::Failed;
     }
+    const auto tooLarge = [&] {
+        problem = "is larger than " + SizeText(maxBytes) + ", too large for this kind of file";
+        return ReadStatus::Failed;
+    };
+    if (static_cast<std::uintmax_t>(info.st_size) > maxBytes) return tooLarge();
+    // The size can change while reading (a file still being written): the limit holds for
+    // what is read, not for what stat said.
     std::vector<char> buffer(64 * 1024);
     for (;;) {
         const ssize_t got = ::read(fd.Get(), buffer.data(), buffer.size());
@@ -88,6 +122,7 @@ ReadStatus ReadWholeFile(const std::filesystem::path& file, std::string& content
             return ReadStatus::Failed;
         }
         if (got == 0) break;
+        if (contents.size() + static_cast<size_t>(got) > maxBytes) return tooLarge();
         contents.append(buffer.data(), static_cast<size_t>(got));
     }
     return ReadStatus::Ok;
@@ -98,7 +133,7 @@ std::string_view TempSuffix() {
 }
 
 bool WriteFileAtomically(const std::filesystem::path& file, std::string_view contents,
-                         std::string& error) {
+                         std::string& error, FileAccess access) {
     // The temp file lives next to the target so the rename stays within one filesystem.
     std::string pattern = file.string();
     pattern.append(TempSuffix());
@@ -116,6 +151,10 @@ bool WriteFileAtomically(const std::filesystem::path& file, std::string_view con
         return false;
     };
 
+    // mkostemp makes the file private; a shared one gets the mode a plain create would.
+    if (access == FileAccess::Shared && ::fchmod(fd.Get(), SharedMode(file)) != 0) {
+        return fail("cannot set the file's permissions: " + ErrnoText(errno));
+    }
     std::string writeError;
     if (!WriteAll(fd.Get(), contents, writeError)) return fail(writeError);
     if (::fsync(fd.Get()) != 0) return fail("fsync failed: " + ErrnoText(errno));
@@ -166,6 +205,20 @@ RenameStatus RenameWithoutReplacing(const std::filesystem::path& from,
     return RenameStatus::Ok;
 }
 
+bool SameFile(const std::filesystem::path& a, const std::filesystem::path& b) {
+    struct stat infoA {};
+    struct stat infoB {};
+    const bool hasA = ::stat(a.c_str(), &infoA) == 0;
+    const bool hasB = ::stat(b.c_str(), &infoB) == 0;
+    if (hasA && hasB) return infoA.st_dev == infoB.st_dev && infoA.st_ino == infoB.st_ino;
+    if (hasA || hasB) return false;
+    std::error_code ecA;
+    std::error_code ecB;
+    const std::filesystem::path canonicalA = std::filesystem::weakly_canonical(a, ecA);
+    const std::filesystem::path canonicalB = std::filesystem::weakly_canonical(b, ecB);
+    return !ecA && !ecB && canonicalA == canonicalB;
+}
+
 bool SyncDirectory(const std::filesystem::path& directory, std::string& error) {
     FileDescriptor fd(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (fd.Get() < 0) {
@@ -182,4 +235,4 @@ bool SyncDirectory(const std::filesystem::path& directory, std::string& error) {
     return true;
 }
 
-}  // namespace dinosim::prefs_io
+}  // namespace dinosim::file_io
