@@ -6,14 +6,22 @@
 // state mapping (with Move) → RotateBone; after animation it poses bones and calls
 // GetGroundPos. Durations are counted in physics steps unless a field says seconds.
 //
-// The operations are split by concern across creature_*.cpp files (docs/creatures.md).
+// The fields are grouped by concern into records (creature_status.h, creature_locomotion.h,
+// creature_ground.h, creature_steering.h, creature_targeting.h, creature_combat.h); the
+// operations are split the same way across the creature_*.cpp beside them (docs/creatures.md).
 
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "creature/creature_combat.h"
 #include "creature/creature_driver.h"
+#include "creature/creature_ground.h"
+#include "creature/creature_locomotion.h"
+#include "creature/creature_status.h"
+#include "creature/creature_steering.h"
+#include "creature/creature_targeting.h"
 #include "creature/creature_types.h"
 #include "creature/manager.h"
 #include "platform/animation/animator.h"
@@ -38,48 +46,24 @@ struct ActionCodes {
     int eat = 0, drink = 0, sleep = 0, rise = 0;
 };
 
-class Creature : public Component {
+// The creature's state is grouped by concern into plain records, each beside the file that
+// owns its operations; Creature is made of them, so every field reads `creature.health`.
+class Creature : public Component,
+                 public CreatureStatus,
+                 public CreatureLocomotion,
+                 public CreatureGround,
+                 public CreatureSteering,
+                 public CreatureTargeting,
+                 public CreatureCombat {
   public:
     enum class Vect : std::int32_t { forward = 0, strafe = 1, backward = 2, zero = 3 };
 
-    // Search ranges.
-    static constexpr int waterMaxRange = 200;
-    static constexpr int foodMaxRange = 200;
-    static constexpr int friendMaxRange = 200;
-    static constexpr int preyMaxRange = 200;
-
-    // --- identity and AI authoring ---------------------------------------------------------
+    // --- identity and what the species can do ----------------------------------------------
     std::string creatureName = "Creature";
-    bool useAI = false;
-    bool aggressiveDetection = false;
-    bool addPlayerasTarget = false;
-    std::vector<PathEditor> pathEditor;
-    int nextPath = 0;
-    std::vector<TargetEditor> targetEditor;
+    std::string specie;  // the model node's name ("Carn"), taken at start
     Skin bodyTexture = Skin::SkinA;
     Eyes eyesTexture = Eyes::Type0;
-
-    // --- status values, each kept in [0, 100] ------------------------------------------------
-    float health = 100;
-    float healthRecoveryRate = 2;
-    float water = 100;
-    float food = 100;
-    float stamina = 100;
-
-    // --- combat and tuning --------------------------------------------------------------------
-    float damageMultiplier = 1;
-    float armorMultiplier = 1;
-    float jumpMultiplier = 1;
-    float animSpeed = 1;
-    float baseMass = 1;
-    float ang_T = 0.025f;
-    float crouch_Max = 0;
-    float yaw_Max = 0;
-    float pitch_Max = 0;
-    float cameraOffset = 35;
-
-    // --- capabilities -------------------------------------------------------------------------
-    bool herbivorous = false, canAttack = false, canHeadAttack = false, canTailAttack = false;
+    bool herbivorous = false;
     bool canWalk = false, canJump = false, canFly = false, canSwim = false;
     bool lowAltitude = false, canInvertBody = false;
 
@@ -93,84 +77,19 @@ class Creature : public Component {
     NodeRef Head;  // first child: the jaw; first grandchild: the head tip
     Ref<Manager> main;
 
-    // --- animation snapshot -------------------------------------------------------------------
+    // --- animation snapshot: the state and its fifteenth of the cycle this step ---------------
     AnimatorStateInfo OnAnm;
     float currframe = 0;
     float lastframe = -1;
 
-    // --- state flags ----------------------------------------------------------------------------
-    bool isActive = false, isVisible = false, isDead = false, isOnGround = false;
-    bool isOnWater = false, isInWater = false, isConstrained = false, isOnLevitation = false;
-    bool isCollided = false, onAttack = false, onJump = false, onCrouch = false, onReset = false;
-    bool onInvert = false, onHeadMove = false, onAutoLook = false, onTailAttack = false;
-    bool isNearWater = false, inHome = false;
-
-    // --- randomness and timers ------------------------------------------------------------------
-    int rndX = 0, rndY = 0, rndMove = 0, rndIdle = 0;
-    int loop = 0;
-    std::string behavior = "Player";
-    float behaviorCount = 0;
-    std::string specie;
-
-    // --- targets and geometry -------------------------------------------------------------------
-    NodeRef objTGT;
-    NodeRef objCOL;
-    Vec3 headPos{0}, posCOL{0}, posTGT{0}, lookTGT{0}, boxscale{0}, normal{0, 1, 0};
-    Quat angTGT{1, 0, 0, 0};
-    Quat normAng{1, 0, 0, 0};
-    float distTGT = 0, delta = 0, actionDist = 0;
-
-    // --- posture and steering
-    // ---------------------------------------------------------------------
-    float crouch = 0, spineX = 0, spineY = 0, headX = 0, headY = 0, pitch = 0, roll = 0;
-    float reverse = 0, posY = 0, waterY = 0, speed = 1;
-    // Surface of the water the creature is in: the manager's water altitude until a water
-    // volume says otherwise (volumes set it while the creature is inside them).
-    float waterSurfaceY = Manager::kDefaultWaterAlt;
-    float angleAdd = 0, avoidDelta = 0, avoidAdd = 0;
-
-    // --- size -----------------------------------------------------------------------------------
-    float withersSize = 0;
-    float size = 1;
-    int enemyMaxRange = 50;
-
-    // --- leg placement working state -------------------------------------------------------------
-    Vec3 FR_HIT{0}, FL_HIT{0}, BR_HIT{0}, BL_HIT{0};
-    Vec3 FR_Norm{0, 1, 0}, FL_Norm{0, 1, 0}, BR_Norm{0, 1, 0}, BL_Norm{0, 1, 0};
-    float BR1 = 0, BR2 = 0, BR3 = 0, BR_Add = 0, BL1 = 0, BL2 = 0, BL3 = 0, BL_Add = 0;
-    float FR1 = 0, FR2 = 0, FR3 = 0, FR_Add = 0, FL1 = 0, FL2 = 0, FL3 = 0, FL_Add = 0;
-    float alt1 = 0, alt2 = 0, alt3 = 0, alt4 = 0;
-    float a1 = 0, a2 = 0, a3 = 0, a4 = 0, b1 = 0, b2 = 0, b3 = 0, b4 = 0;
-    float c1 = 0, c2 = 0, c3 = 0, c4 = 0;
-
-    // --- events
-    // -----------------------------------------------------------------------------------
-    Event<> onPlayerDeath;
-    Event<> onAIDeath;
-    Event<> onDamage;
-
-    // --- the game's own additions
-    // ------------------------------------------------------------------
-    float lastHit = 0;
-    bool canSledge_ON_thisCreature = false;
-    bool thisCreatureCanSledge = false;
-    NodeRef sledgePointsObject;
-    int sledgeStartCount = 0;
-    float walkingSpeedChange = 1;
-    // Where the creature stood when its first frame ran (run reports compare it with where it
-    // ends).
-    Vec3 startPosition{0};
-
-    // --- who drives (creature_driver.h)
-    // -----------------------------------------------------------
+    // --- who drives (creature_driver.h) -------------------------------------------------
     // A director that has taken this creature over; empty: the AI or the player drives.
     Ref<CreatureDirector> director;
     void SetDirector(CreatureDirector* newDirector) { director = newDirector; }
     // Who writes the animation parameters this step.
     CreatureDriverKind DrivenBy() const;
 
-    // --- life cycle and status (creature_status.cpp)
-    // -----------------------------------------------
+    // --- life cycle and status (creature_status.cpp) -------------------------------------
     void InitializeSledge();
     void Failed();
     void SetAI(bool UseAI);
@@ -186,8 +105,7 @@ class Creature : public Component {
     void TestDie() { Die(true); }
     void SpawnBlood(const Vec3& position);
 
-    // --- locomotion (creature_locomotion.cpp)
-    // --------------------------------------------------------
+    // --- locomotion (creature_locomotion.cpp) --------------------------------------------
     void Move(const Vec3& dir, float force = 0, bool jump = false);
     void ApplyGravity(float multiplier = 1);
     void ApplyYPos();
@@ -196,8 +114,7 @@ class Creature : public Component {
     // The walking species' support against gravity (flyers and swimmers have their own).
     void WalkerSupport();
 
-    // --- player input (player_input.cpp)
-    // ----------------------------------------------------------
+    // --- player input (player_input.cpp) -----------------------------------------------
     void GetUserInputs(int idle1, int idle2, int idle3, int idle4, int eat, int drink, int sleep,
                        int rise);
     // The player's creature below 20 health cannot run: false then, else `run`.
@@ -209,36 +126,31 @@ class Creature : public Component {
     // Finds something the player's creature can eat here; sets posTGT (and objTGT for a carcass).
     bool FindPlayerFood();
 
-    // --- AI (creature_steering.cpp)
-    // -------------------------------------------------------------------------
+    // --- AI (creature_targeting.cpp) -----------------------------------------------------
     void AICore(int idle1, int idle2, int idle3, int idle4, int eat, int drink, int sleep);
 
-    // --- ground adaptation (creature_ground.cpp)
-    // -----------------------------------------------------
+    // --- ground adaptation (creature_ground.cpp) -----------------------------------------
     void GetGroundPos(IkType ikType, Node* RLeg1 = nullptr, Node* RLeg2 = nullptr,
                       Node* RLeg3 = nullptr, Node* LLeg1 = nullptr, Node* LLeg2 = nullptr,
                       Node* LLeg3 = nullptr, Node* RArm1 = nullptr, Node* RArm2 = nullptr,
                       Node* RArm3 = nullptr, Node* LArm1 = nullptr, Node* LArm2 = nullptr,
                       Node* LArm3 = nullptr, float FeetOffset = 0);
 
-    // --- head and spine (creature_steering.cpp)
-    // ----------------------------------------------------------
+    // --- head and spine (creature_steering.cpp) ------------------------------------------
     void RotateBone(IkType ikType, float maxX, float maxY = 0, bool CanMoveHead = true,
                     float t = 0.5f);
 
-    // --- combat (creature_steering.cpp)
-    // -------------------------------------------------------------------
+    // --- combat (creature_combat.cpp) ----------------------------------------------------
     void ManageCollision(const Collision& col, const std::vector<Ref<AudioSource>>& sources,
                          const AudioClipPtr& pain, const AudioClipPtr& Hit_jaw,
                          const AudioClipPtr& Hit_head, const AudioClipPtr& Hit_tail);
 
-    // --- engine hooks
-    // -------------------------------------------------------------------------------------
+    // --- engine hooks --------------------------------------------------------------------
     void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
     void Start() override;
-    void OnCollisionExit(const Collision& collision) override;
+    void OnCollisionExit(const Collision& collision) override;  // creature_combat.cpp
 
     // The animation parameters, hashed once.
     static constexpr int kMove = StringToHash("Move");

@@ -1,10 +1,9 @@
 // Locomotion: pushes along the gait's direction, the creature's own gravity, holding the goal
-// height, the walking speed-up and contact bookkeeping.
+// height and the walking speed-up.
 #include <algorithm>
 #include <cmath>
 
 #include "creature/creature.h"
-#include "creature/game_hooks.h"
 #include "creature/manager.h"
 #include "platform/core/node.h"
 #include "platform/math/math.h"
@@ -95,17 +94,6 @@ void Creature::IncreaseSpeedWhileWalking() {
         animSpeed = 1;
         animator->SetSpeed(1);
         walkingSpeedChange = 1;
-    }
-}
-
-void Creature::OnCollisionExit(const Collision& collision) {
-    objCOL.Reset();
-    if (!collision.collider) return;
-    if (collision.collider->GetNode().GetComponentInParent<Creature>()) {
-        isCollided = false;
-        // Walking away from a dead AI creature hides the player's eat button.
-        if (useAI && isDead)
-            CallGameHooks(&GameHooks::ShowConsumeButton, false, ConsumeButton::Eat);
     }
 }
 
