@@ -2,10 +2,10 @@
 
 #include <limits>
 
+#include "events/event_manager.h"
 #include "frontend/frontend_events.h"
 #include "frontend/game_data_loader.h"
 #include "frontend/stored_preferences.h"
-#include "events/event_manager.h"
 #include "platform/core/log.h"
 #include "platform/prefs/prefs.h"
 

@@ -17,9 +17,9 @@
 #include <optional>
 #include <string>
 
+#include "events/singelton.h"
 #include "frontend/game_data.h"
 #include "frontend/static_event.h"
-#include "events/singelton.h"
 
 namespace dinosim {
 

@@ -2,8 +2,8 @@
 // Front-end events of the game-wide bus, for listeners that hold no reference to the front
 // end's services (ads granting rewards, analytics).
 
-#include "frontend/game_data.h"
 #include "events/game_event.h"
+#include "frontend/game_data.h"
 
 namespace dinosim {
 

@@ -4,7 +4,8 @@
 // is clamped to [0, content size − view size] on the scrolled axes (0 where the content fits).
 // The mouse wheel scrolls by `scrollSensitivity` pixels a notch; dragging inside the view
 // (also from a button in it) moves the content with the pointer. Children are painted and hit
-// only inside the view's rectangle.
+// only inside the view's rectangle. `onBeginDrag` and `onEndDrag` frame a drag of the content
+// (carousels snap to a page when it ends).
 
 #include "platform/core/event.h"
 #include "platform/core/ref.h"
@@ -20,11 +21,14 @@ class UIScrollView : public UISelectable {
     bool vertical = true;
     float scrollSensitivity = 20;
     Event<Vec2> onValueChanged;
+    Event<> onBeginDrag;
+    Event<> onEndDrag;
 
     Vec2 scrollPosition() const { return scroll_; }
     // Clamped with the sizes of the last layout; fires onValueChanged when it moves.
     void SetScrollPosition(Vec2 position);
     Vec2 maxScroll() const { return maxScroll_; }
+    bool dragging() const { return dragging_; }
 
     void OnDrag(Vec2, Vec2 delta, const GuiRect&) override { SetScrollPosition(scroll_ - delta); }
     // Wheel notches: positive y scrolls up (towards the top of the content).
@@ -34,10 +38,19 @@ class UIScrollView : public UISelectable {
     friend class UISystem;
     // Called by the layout with the content's and the view's sizes.
     void SetExtents(Vec2 contentSize, Vec2 viewSize);
+    void BeginDrag() {
+        dragging_ = true;
+        onBeginDrag.Invoke();
+    }
+    void EndDrag() {
+        dragging_ = false;
+        onEndDrag.Invoke();
+    }
     Vec2 Clamp(Vec2 position) const;
 
     Vec2 scroll_{0, 0};
     Vec2 maxScroll_{0, 0};
+    bool dragging_ = false;
 };
 
 }  // namespace dinosim

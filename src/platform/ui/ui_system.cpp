@@ -135,6 +135,11 @@ void UISystem::LayoutNode(Node& node, const GuiRect& parentLocal, const Transfor
     e.node = &node;
     e.rect = map.Apply(local);
     if (const UIGroup* group = node.GetComponent<UIGroup>(); group && group->enabled()) {
+        if (group->ignoreParentGroups) {
+            e.alpha = 1;
+            e.interactable = true;
+            e.blocksRaycasts = true;
+        }
         e.alpha *= std::clamp(group->alpha, 0.0f, 1.0f);
         e.interactable = e.interactable && group->interactable;
         e.blocksRaycasts = e.blocksRaycasts && group->blocksRaycasts;
@@ -243,11 +248,13 @@ void UISystem::Route(const PointerEvent& event) {
             UISelectable* held = pressed_.Get();
             if (!held) return;
             if (!dragging_ && glm::length(event.point - pressPoint_) < kDragThreshold) return;
+            UISelectable* target = held->DragsItself() ? held : dragScroll_.Get();
             if (!dragging_) {
                 dragging_ = true;
                 if (!held->DragsItself()) held->pressed_ = false;  // no click after a drag
+                if (UIScrollView* scroll = dragScroll_.Get(); scroll && target == scroll)
+                    scroll->BeginDrag();
             }
-            UISelectable* target = held->DragsItself() ? held : dragScroll_.Get();
             if (target && target->IsInteractable()) {
                 if (const UIElement* e = ElementOf(*target))
                     target->OnDrag(event.point, delta, e->rect);
@@ -276,6 +283,7 @@ void UISystem::Route(const PointerEvent& event) {
 
 void UISystem::Release() {
     if (UISelectable* held = pressed_.Get()) held->pressed_ = false;
+    if (UIScrollView* scroll = dragScroll_.Get(); scroll && scroll->dragging()) scroll->EndDrag();
     pressed_.Reset();
     dragScroll_.Reset();
     dragging_ = false;

@@ -145,6 +145,28 @@ TEST_F(UITest, GroupsMultiplyAlphaAndGateTheirButtons) {
     EXPECT_TRUE(button.IsInteractable());
 }
 
+TEST_F(UITest, AGroupIgnoringItsParentsStartsAfresh) {
+    auto& outer = canvasNode_->AddComponent<UIGroup>();
+    outer.alpha = 0;
+    outer.interactable = false;
+    outer.blocksRaycasts = false;
+    Node& popup = Box(*canvasNode_, "popup", {0, 0, 400, 400});
+    auto& own = popup.AddComponent<UIGroup>();
+    own.ignoreParentGroups = true;
+    own.alpha = 0.8f;
+    int clicks = 0;
+    Button(popup, "button", {10, 10, 100, 40}, clicks);
+    Frame();
+    EXPECT_FLOAT_EQ(ui_.Find(popup)->alpha, 0.8f);
+    Click({60, 30});
+    EXPECT_EQ(clicks, 1) << "the faded, locked parent does not count";
+    own.ignoreParentGroups = false;
+    Frame();
+    EXPECT_FLOAT_EQ(ui_.Find(popup)->alpha, 0.0f);
+    Click({60, 30});
+    EXPECT_EQ(clicks, 1);
+}
+
 TEST_F(UITest, AButtonClickFiresOnceAndOnlyForTheTopmostInteractableElement) {
     int below = 0, above = 0;
     UIButton& bottom = Button(*canvasNode_, "bottom", {100, 100, 200, 50}, below);
