@@ -59,7 +59,8 @@ std::string CommandLineUsage() {
     std::string usage =
         "usage: dinosim [--headless] [--scene NAME] [--seconds S] [--seed N] [--report FILE]\n"
         "               [--data-dir DIR] [--assets DIR] [--script FILE] [--offline]\n"
-        "               [--remote-config PATH|URL] [--screenshot FILE [--frames N]] [--quiet]\n"
+        "               [--remote-config PATH|URL] [--ad-fill F] [--screenshot FILE [--frames N]]\n"
+        "               [--quiet]\n"
         "               [--help]\n"
         "  --headless        run without a window, as fast as the machine allows\n"
         "  --scene NAME      start in the named scene (see below)\n"
@@ -71,6 +72,7 @@ std::string CommandLineUsage() {
         "  --script FILE     drive input from a timed script\n"
         "  --offline         behave as if the network had no route\n"
         "  --remote-config X remote values from a JSON file or an http(s) URL\n"
+        "  --ad-fill F       every ad request fills with chance F (0 to 1)\n"
         "  --screenshot FILE render --frames N frames (default 1), then write a PNG\n"
         "  --quiet           no summary of a headless run on standard output\n"
         "scenes:\n";
@@ -130,6 +132,17 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
         {"--remote-config",
          [&](auto&, auto& v) {
              out.remoteConfig = v;
+             return true;
+         }},
+        {"--ad-fill",
+         [&](auto& f, auto& v) {
+             double fill = 0;
+             if (!ParseDouble(f, v, fill, error)) return false;
+             if (fill < 0 || fill > 1) {
+                 error = f + ": must lie between 0 and 1";
+                 return false;
+             }
+             out.adFill = static_cast<float>(fill);
              return true;
          }},
         {"--screenshot",

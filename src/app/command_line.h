@@ -25,6 +25,7 @@ struct CommandLine {
     std::string scriptFile;
     bool offline = false;
     std::string remoteConfig;
+    std::optional<float> adFill;  // one fill rate in [0, 1] for every ad unit
     std::string screenshotFile;
     int frames = 0;
 };

@@ -25,6 +25,8 @@
 #include "platform/prefs/prefs.h"
 #include "platform/render/render_system.h"
 #include "platform/scene/scene_manager.h"
+#include "platform/services/platform_services.h"
+#include "platform/ui/ui_system.h"
 #include "platform/window/frame_pacer.h"
 #include "platform/window/window.h"
 #include "scenes/scene_registry.h"
@@ -66,6 +68,23 @@ bool CheckDataDirectory(const std::filesystem::path& directory, std::string& err
 }
 
 }  // namespace
+
+// The phone's services around the game: reachability (--offline), the remote configuration
+// (--remote-config), analytics and crash records in the data folder, the simulated ad network
+// (--ad-fill) whose ads close themselves headless; window focus is the app's foreground.
+bool InstallServices(Engine& engine, const CommandLine& options,
+                     const std::filesystem::path& dataDir, Window* window, std::string& error) {
+    ServicesOptions services;
+    services.offline = options.offline;
+    services.remoteConfig = options.remoteConfig;
+    services.adFill = options.adFill;
+    services.dataDir = dataDir;
+    services.seed = options.seed;
+    services.headless = window == nullptr;
+    if (!ServicesModule::Install(engine, services, error)) return false;
+    if (window) ServicesModule::Get().ConnectWindow(*window);
+    return true;
+}
 
 // Whatever path a run leaves by, the input backends (one may point at the window) go first.
 struct InputBackendsGuard {
@@ -129,6 +148,8 @@ int RunGame(const CommandLine& options, std::string& error) {
         error = render.error();
         return 2;
     }
+    engine.AddModule(std::make_unique<UISystem>());
+    if (!InstallServices(engine, options, dataDir, window.get(), error)) return 2;
 
     engine.scenes().LoadSceneNow(sceneName);
 

@@ -5,6 +5,8 @@
 #include "platform/core/node.h"
 #include "platform/core/scene.h"
 #include "platform/io/output_file.h"
+#include "platform/services/platform_services.h"
+#include "platform/services/simulated_ad_network.h"
 #include "platform/terrain/terrain.h"
 
 namespace dinosim {
@@ -45,7 +47,23 @@ nlohmann::json BuildRunReport(Engine& engine, const RunFigures& figures) {
             {"behaviorsVisited", c->behaviorsVisited()},
         });
     }
+    report["ads"] = BuildAdsReport(engine);
     return report;
+}
+
+nlohmann::json BuildAdsReport(Engine& engine) {
+    ServicesModule* services = engine.GetModule<ServicesModule>();
+    const SimulatedAdNetwork* network = services ? services->simulatedAds() : nullptr;
+    if (!network) return nullptr;
+    nlohmann::json ads;
+    for (const auto& [format, c] : network->stats().formats) {
+        ads[AdFormatKey(format)] = {{"requests", c.requests},
+                                    {"loads", c.loads},
+                                    {"failures", c.failures},
+                                    {"shows", c.shows}};
+    }
+    ads["rewardsGranted"] = network->stats().rewardsGranted;
+    return ads;
 }
 
 bool WriteReportFile(const std::string& path, const nlohmann::json& report, std::string& error) {

@@ -21,6 +21,10 @@ inline constexpr const char* kReportFileKind = "report file";
 
 nlohmann::json BuildRunReport(Engine& engine, const RunFigures& figures);
 
+// The ad network's figures: requests, loads, failures and shows per full-screen format, and
+// the rewards granted (null when the run had no ad network).
+nlohmann::json BuildAdsReport(Engine& engine);
+
 // Writes through the game's one output-file path (atomic, never over a non-regular file).
 // False with `error` naming the file.
 bool WriteReportFile(const std::string& path, const nlohmann::json& report, std::string& error);

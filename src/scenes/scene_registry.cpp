@@ -1,6 +1,7 @@
 #include "scenes/scene_registry.h"
 
 #include "platform/render/render_test_scene.h"
+#include "scenes/ads_lab_scene.h"
 #include "scenes/parade/parade_scene.h"
 #include "scenes/sandbox_scene.h"
 #include "scenes/viewer_scene.h"
@@ -14,6 +15,8 @@ const std::vector<GameScene>& GameScenes() {
         {kViewerSceneName, BuildViewerScene, "the island alone, with a free camera"},
         {kSandboxSceneName, BuildSandboxScene, "an empty world with a camera and a sun"},
         {"RenderTest", BuildRenderTestScene, "three boxes on a green ground, to check drawing"},
+        {kAdsLabSceneName, BuildAdsLabScene,
+         "the ad layer alone: buttons per ad format and the live state of every ad unit"},
     };
     return scenes;
 }
