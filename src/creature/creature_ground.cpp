@@ -1,47 +1,202 @@
-// Ground adaptation: the ground height and normal under the body, the ground and water flags,
-// the rigid body's contact settings and the body tilt that locomotion turns toward. Leg
-// placement by inverse kinematics builds on the body sampling here.
+// Ground adaptation (Creature::GetGroundPos): once per frame after animation, the ground under
+// the body and under each foot, the body's ground height `posY` and normal, the ground and water
+// flags, the rigid body's contact settings, the body tilt locomotion turns toward, and the leg
+// solver of the creature's kind.
+//
+// Ground is found by downward rays against the first layer, or by sampling the scene's terrain
+// height field (the manager's `useRaycast` picks one for the whole scene). Where no ground is
+// found a height is set below the creature: minus its own height, which for any creature above
+// height 0 reads as "no ground there".
 #include <algorithm>
 
 #include "creature/creature.h"
+#include "creature/ground/leg_solvers.h"
 #include "creature/manager.h"
 #include "platform/core/node.h"
 #include "platform/math/math.h"
 #include "platform/physics/physics.h"
 #include "platform/physics/rigidbody.h"
+#include "platform/terrain/terrain.h"
 
 namespace dinosim {
 
-void Creature::GetGroundPos(IkType ikType, Node*, Node*, Node*, Node*, Node*, Node*, Node*, Node*,
-                            Node*, Node*, Node*, Node*, float) {
-    (void)ikType;
-    Node& root = GetNode();
-    const Vec3 position = root.position();
-    // Where no ground is found a height lies below the creature, so it reads as "no ground".
-    const float sentinel = -position.y;
-    posY = sentinel;
-    const Manager* manager = main.Get();
+namespace {
 
-    // Body sampling: a ray down from the withers, or the terrain's height field.
-    if (!manager || manager->useRaycast) {
-        RaycastHit hit;
-        if (Physics::Raycast(position + kUp * withersSize, -kUp, 1.5f * withersSize, hit,
-                             LayerMask::Of(Layers::kDefault))) {
-            posY = hit.point.y;
-            normal = hit.normal;
+
+constexpr LayerMask kGroundMask = LayerMask::Of(Layers::kDefault);
+
+// The ground below `from` within `length`, looking through the creature's own colliders (its
+// legs and body stand on the first layer too).
+bool GroundRay(const Vec3& from, float length, const Rigidbody* self, RaycastHit& hit) {
+    Vec3 origin = from;
+    float left = length;
+    for (int pass = 0; pass < 6 && left > 0; ++pass) {
+        if (!Physics::Raycast(origin, -kUp, left, hit, kGroundMask,
+                              QueryTriggerInteraction::Ignore)) {
+            return false;
+        }
+        if (!self || hit.rigidbody.Get() != self) return true;
+        // Start again just inside the own collider, which a ray then passes through.
+        const float skip = hit.distance + 1e-3f;
+        origin -= kUp * skip;
+        left -= skip;
+    }
+    return false;
+}
+
+// One foot's ground: by ray from the foot raised by `withers` over `length`, or by terrain.
+// A miss leaves the normal and sets only the height to the sentinel; returns whether found.
+bool SampleFoot(const Node* foot, bool byRay, const Manager* manager, const Rigidbody* self,
+                float withers, float length, float sentinel, Vec3& hit, Vec3& normal) {
+    if (!foot) {
+        hit.y = sentinel;
+        return false;
+    }
+    const Vec3 at = foot->position();
+    if (byRay) {
+        RaycastHit ray;
+        if (GroundRay(at + kUp * withers, length, self, ray)) {
+            hit = ray.point;
+            normal = ray.normal;
+            return true;
         }
     } else {
         float height = 0;
         Vec3 n;
-        if (manager->SampleTerrainHeight(position, height) &&
-            manager->SampleTerrainNormal(position, n)) {
-            posY = height;
+        if (manager && manager->SampleTerrainHeight(at, height) &&
+            manager->SampleTerrainNormal(at, n)) {
+            hit = {at.x, height, at.z};
             normal = n;
+            return true;
         }
     }
+    hit.y = sentinel;
+    return false;
+}
 
-    // Finish: flags, contact settings, tilt and height.
+}  // namespace
+
+void Creature::GetGroundPos(IkType ikType, Node* RLeg1, Node* RLeg2, Node* RLeg3, Node* LLeg1,
+                            Node* LLeg2, Node* LLeg3, Node* RArm1, Node* RArm2, Node* RArm3,
+                            Node* LArm1, Node* LArm2, Node* LArm3, float FeetOffset) {
+    Node& root = GetNode();
+    const Vec3 position = root.position();
+    // Minus the creature's height lies below it only while it is above height 0 (and more
+    // than its size above it); lower down the marker is put under the creature instead, so it
+    // never reads as ground it stands on.
+    const float sentinel = std::min(-position.y, position.y - size - 1);
+    posY = sentinel;
+    const Manager* manager = main.Get();
+    // A scene without a terrain can only find its ground by rays.
+    const bool byRay = !manager || manager->useRaycast || !manager->t.Get();
     Rigidbody* rb = body.Get();
+
+    const bool simple = isDead || ikType == IkType::None || isInWater || !isOnGround;
+    if (simple) {
+        if (byRay) {
+            RaycastHit hit;
+            if (GroundRay(position + kUp * withersSize, 1.5f * withersSize, rb, hit)) {
+                posY = hit.point.y;
+                normal = hit.normal;
+            }
+        } else {
+            float height = 0;
+            Vec3 n;
+            if (manager->SampleTerrainHeight(position, height) &&
+                manager->SampleTerrainNormal(position, n)) {
+                posY = height;
+                normal = n;
+            }
+        }
+    } else if (ikType == IkType::Flying) {
+        // Ray mode: no ground under the body within reach leaves everything but the flags.
+        if (byRay) {
+            RaycastHit hit;
+            if (GroundRay(position + kUp * withersSize, 4 * withersSize, rb, hit)) {
+                normal = hit.normal;
+                const float reach = 4 * withersSize;
+                const Node* feet[] = {RArm3, LArm3, RLeg3, LLeg3};
+                Vec3* hits[] = {&FR_HIT, &FL_HIT, &BR_HIT, &BL_HIT};
+                Vec3* norms[] = {&FR_Norm, &FL_Norm, &BR_Norm, &BL_Norm};
+                for (int i = 0; i < 4; ++i) {
+                    *norms[i] = hit.normal;  // kept where the foot's own ray misses
+                    SampleFoot(feet[i], true, manager, rb, withersSize, reach, sentinel, *hits[i],
+                               *norms[i]);
+                }
+                posY = hit.point.y;
+            }
+        } else {
+            float height = 0;
+            Vec3 n;
+            if (manager->SampleTerrainHeight(position, height) &&
+                manager->SampleTerrainNormal(position, n)) {
+                posY = height;
+                normal = n;
+            }
+            SampleFoot(RLeg3, false, manager, rb, 0, 0, sentinel, BR_HIT, BR_Norm);
+            SampleFoot(LLeg3, false, manager, rb, 0, 0, sentinel, BL_HIT, BL_Norm);
+            SampleFoot(RArm3, false, manager, rb, 0, 0, sentinel, FR_HIT, FR_Norm);
+            SampleFoot(LArm3, false, manager, rb, 0, 0, sentinel, FL_HIT, FL_Norm);
+        }
+    } else if (ikType == IkType::Convex || ikType == IkType::Quad) {
+        const float reach = 2 * withersSize;
+        const float withers = byRay ? withersSize : 0;
+        Vec3* hits[] = {&FR_HIT, &FL_HIT, &BR_HIT, &BL_HIT};
+        const Node* feet[] = {RArm3, LArm3, RLeg3, LLeg3};
+        Vec3* norms[] = {&FR_Norm, &FL_Norm, &BR_Norm, &BL_Norm};
+        bool found[4];
+        int count = 0;
+        float sum = 0, lowest = 0;
+        for (int i = 0; i < 4; ++i) {
+            found[i] = SampleFoot(feet[i], byRay, manager, rb, withers, reach, sentinel, *hits[i],
+                                  *norms[i]);
+            if (!found[i]) continue;
+            lowest = count == 0 ? hits[i]->y : std::min(lowest, hits[i]->y);
+            sum += hits[i]->y;
+            ++count;
+        }
+        // A foot that finds no ground does not count: averaging its marker in would drop the
+        // body below its goal, and the creature would flip between airborne and grounded.
+        if (count > 0) {
+            const float mean = sum / static_cast<float>(count);
+            const bool useIK = manager && manager->useIK;
+            if (ikType == IkType::Convex) {
+                posY = isConstrained ? lowest : mean;
+            } else {
+                posY = (!useIK || isConstrained) ? lowest : mean - size * 0.25f;
+            }
+            Vec3 p[4];
+            for (int i = 0; i < 4; ++i) {
+                p[i] = *hits[i];
+                if (!found[i]) p[i].y = mean;
+            }
+            const Vec3 n = glm::cross(p[0] - p[3], p[2] - p[1]);
+            const float length = glm::length(n);
+            normal = length > 1e-5f ? n / length : Vec3(0);
+        } else {
+            normal = Vec3(0);
+        }
+    } else {  // SmBiped, LgBiped
+        const float withers = byRay ? withersSize : 0;
+        if (byRay) {
+            RaycastHit hit;
+            if (GroundRay(position + root.forward() * 2.0f + kUp, 2 * withersSize, rb, hit)) {
+                posY = hit.point.y;
+                normal = hit.normal;
+            }
+        }
+        const bool right = SampleFoot(RLeg3, byRay, manager, rb, withers, 2 * withersSize, sentinel,
+                                      BR_HIT, BR_Norm);
+        const bool left = SampleFoot(LLeg3, byRay, manager, rb, withers, 2 * withersSize, sentinel,
+                                     BL_HIT, BL_Norm);
+        // One foot without ground stands on the other's height (see the four-legged case).
+        const float rightY = right ? BR_HIT.y : left ? BL_HIT.y : sentinel;
+        const float leftY = left ? BL_HIT.y : rightY;
+        posY = (posY > rightY && posY > leftY) ? std::max(rightY, leftY) : std::min(rightY, leftY);
+        normal = (BL_Norm + BR_Norm + normal) / 3.0f;
+    }
+
+    // Flags: grounded, at the water's surface, in the water.
     isOnGround = position.y - size <= posY;
     waterY = waterSurfaceY - crouch;
     const Vec3 centre = rb ? rb->worldCenterOfMass() : position;
@@ -65,27 +220,31 @@ void Creature::GetGroundPos(IkType ikType, Node*, Node*, Node*, Node*, Node*, No
         }
     }
 
+    // Tilt and height.
     const Animator* animator = anm.Get();
     const float heading = animator ? animator->GetFloat(kTurn) : root.eulerAngles().y;
     if (!isOnGround || isInWater) {
         normAng = Euler(0, heading, 0);
-        if (isOnWater || isInWater) {
-            posY = waterY - (rb ? rb->centerOfMass().y : 0);
-        } else {
-            posY = sentinel;
-        }
-        return;
-    }
-    const Vec3 along = glm::cross(root.right(), normal);
-    const Vec3 e = EulerAngles(LookRotation(along, normal));
-    if (canFly) {
-        normAng = Euler(e.x, heading, e.z);
+        posY = (isOnWater || isInWater) ? waterY - (rb ? rb->centerOfMass().y : 0) : sentinel;
     } else {
-        const float tiltPitch = std::clamp(DeltaAngle(0, e.x), -45.0f, 45.0f);
-        const float tiltRoll = std::clamp(DeltaAngle(0, e.z), -10.0f, 10.0f);
-        normAng = Euler(tiltPitch, heading, tiltRoll);
+        const Vec3 along = glm::cross(root.right(), normal);
+        const Vec3 e = EulerAngles(LookRotation(along, normal));
+        if (canFly) {
+            normAng = Euler(e.x, heading, e.z);
+        } else {
+            normAng = Euler(std::clamp(DeltaAngle(0, e.x), -45.0f, 45.0f), heading,
+                            std::clamp(DeltaAngle(0, e.z), -10.0f, 10.0f));
+        }
+        posY -= crouch;
     }
-    posY -= crouch;
+
+    if (isVisible && manager && manager->useIK && ikType != IkType::None) {
+        const ground::Limbs limbs{{RArm1, RArm2, RArm3},
+                                  {LArm1, LArm2, LArm3},
+                                  {RLeg1, RLeg2, RLeg3},
+                                  {LLeg1, LLeg2, LLeg3}};
+        ground::SolveLegs(*this, ikType, limbs, FeetOffset);
+    }
 }
 
 }  // namespace dinosim

@@ -1,0 +1,47 @@
+#pragma once
+// World poses of a limb's bones for the leg solvers. A solver reads and turns a handful of
+// bones every frame; walking the hierarchy up to the scene root for every query would cost a
+// chain of transforms each time, so a solver takes the pose of the limb's parent once and
+// composes the bones below it from their local transforms. Nothing here allocates.
+
+#include <cstdint>
+
+#include "platform/math/types.h"
+
+namespace dinosim {
+
+class Node;
+
+namespace ground {
+
+struct BonePose {
+    Vec3 position{0};
+    Quat rotation{1, 0, 0, 0};
+    Vec3 scale{1};
+
+    Vec3 Point(const Vec3& local) const { return position + rotation * (scale * local); }
+    Vec3 Axis(const Vec3& local) const { return rotation * local; }
+};
+
+// The node's world pose (one walk up to the root).
+BonePose WorldPose(const Node& node);
+// The world pose of `child` under a parent whose world pose is `parent`.
+BonePose ChildPose(const BonePose& parent, const Node& child);
+
+// Turns `bone` by `degrees` about the world direction `axis` through its joint; `parent` is the
+// world pose of the bone's parent. Returns the bone's new world pose.
+BonePose TurnAbout(Node& bone, const BonePose& parent, float degrees, const Vec3& axis);
+// Post-multiplies the bone's local rotation by `by` (a turn about the bone's own axes).
+BonePose TurnLocal(Node& bone, const BonePose& parent, const Quat& by);
+
+// A bone below the foot bone by child indices: {} is the foot bone itself, {0} its first child,
+// {0, 1} the second child of its first child.
+struct ChildPath {
+    std::int8_t first = -1;
+    std::int8_t second = -1;
+};
+// The node at `path` under `foot`, or null when the rig has no such child.
+Node* ChildAt(const Node& foot, ChildPath path);
+
+}  // namespace ground
+}  // namespace dinosim

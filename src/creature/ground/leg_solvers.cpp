@@ -1,0 +1,386 @@
+// The leg solvers share one procedure per leg (below, SolveLeg); what differs between them is
+// a plan: which joints take which share of the leg angles, where the foot is measured and how
+// the altitude error is formed. The plans are written for our rigs, whose bones all rest in the
+// model's frame (see docs/creatures.md, "Leg solvers on our rigs"): the hip and knee turns go
+// about the knee's bend axis, the foot turns about the foot's own pitch (X) and roll (Z) axes.
+#include "creature/ground/leg_solvers.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "creature/ground/bone_pose.h"
+#include "platform/core/node.h"
+#include "platform/math/math.h"
+
+namespace dinosim::ground {
+
+namespace {
+
+
+// A joint turn made of the leg's knee angle (X1) and its hip correction (Add).
+struct Term {
+    float x1 = 0, add = 0;
+    float Of(float X1, float Add) const { return x1 * X1 + add * Add; }
+};
+
+// How the altitude error sets up its lowered foot point V, target W and reference R.
+enum class AltForm {
+    Quad,        // V = foot bone lowered by k, R at hip height over V
+    Convex,      // as Quad, W from the toe
+    FlyingFore,  // the walking fingers themselves, no lowering
+    Lowered,     // V = foot point lowered by k, R = V raised by the leg's height
+};
+
+// Which way a straight leg's knee bends when its bones give no bend axis of their own.
+enum class StraightBend { Right, Left, Outward };
+
+struct FootTurn {
+    bool used = false;
+    ChildPath bone;
+    float pitch = 0, roll = 0;  // shares of the foot angles X3 (pitch) and X2 (roll)
+};
+
+struct LegPlan {
+    Term hip, knee;
+    Term ankle;              // bone 3 about the knee's axis; `add` is scaled by the side factor
+    float shoulderLift = 0;  // bone 1 about the body's forward axis, per degree of X1
+    StraightBend straight = StraightBend::Right;
+    ChildPath reach;      // the point the hip angle `a` is measured to
+    ChildPath sidePoint;  // the foot point of the side factor
+    ChildPath rollBone;   // whose right axis measures `b`
+    ChildPath pitchBone;  // whose forward axis measures `c`
+    FootTurn feet[2];
+    AltForm form = AltForm::Quad;
+    ChildPath soleBefore, soleAfter;  // the forms' foot point before and after the turns
+    float lowering = 1;               // k as a share of the foot length (Lowered)
+};
+
+constexpr ChildPath kBone{};
+constexpr ChildPath kChild0{0, -1};
+constexpr ChildPath kChild1{1, -1};
+constexpr ChildPath kChild2{2, -1};
+constexpr ChildPath kToe{0, 0};
+constexpr ChildPath kMiddleToe{0, 1};
+
+LegPlan QuadLeg(bool fore) {
+    LegPlan p;
+    p.hip = {0, -1};
+    p.knee = {-2, 1};
+    p.straight = fore ? StraightBend::Left : StraightBend::Right;
+    p.feet[0] = {true, kBone, 1, 1};
+    p.form = AltForm::Quad;
+    return p;
+}
+
+LegPlan ConvexLeg(bool fore) {
+    LegPlan p;
+    // Fore legs bend the knee; hind legs lift the thigh and keep the shin upright.
+    p.hip = fore ? Term{0, -1} : Term{2, 1};
+    p.knee = fore ? Term{-1, 1} : Term{-2, 1};
+    p.straight = StraightBend::Outward;
+    p.reach = kToe;
+    p.rollBone = p.pitchBone = kChild0;
+    p.feet[0] = {true, kBone, 0.5f, 0.5f};
+    p.feet[1] = {true, kChild0, 0.5f, 0.5f};
+    p.form = AltForm::Convex;
+    p.soleAfter = kToe;
+    return p;
+}
+
+LegPlan FlyingLeg(bool fore) {
+    LegPlan p;
+    if (fore) {
+        p.hip = {0, -1};
+        p.knee = {-2.4f, 1};
+        p.shoulderLift = 1;
+        p.straight = StraightBend::Left;
+        p.reach = kChild1;
+        p.form = AltForm::FlyingFore;
+        p.soleBefore = p.soleAfter = kChild1;
+    } else {
+        p.hip = {0, -1};
+        p.knee = {-2, 0};
+        p.ankle = {1, -1};
+        p.sidePoint = p.rollBone = p.pitchBone = kChild2;
+        p.form = AltForm::Lowered;
+        p.lowering = 1 / 1.5f;
+        p.soleBefore = p.soleAfter = kChild2;
+    }
+    p.feet[0] = {true, kBone, 1, 1};
+    return p;
+}
+
+LegPlan BipedLeg(bool large, bool right) {
+    LegPlan p;
+    p.hip = {0, -1};
+    p.knee = {-2, 0};
+    p.ankle = {1, right ? -1.0f : 1.0f};
+    p.sidePoint = kChild0;
+    p.rollBone = large ? kMiddleToe : kToe;
+    p.pitchBone = kChild0;
+    p.feet[0] = {true, kChild0, 1, 1};
+    p.form = AltForm::Lowered;
+    p.soleBefore = kChild0;
+    p.soleAfter = kToe;
+    return p;
+}
+
+// The creature's values of one leg: its ground sample, angles and measurements.
+struct LegState {
+    const Vec3& hit;
+    const Vec3& norm;
+    float &x1, &x2, &x3, &add;
+    float &a, &b, &c, &alt;
+};
+
+LegState Front(Creature& c, bool right) {
+    if (right)
+        return {c.FR_HIT, c.FR_Norm, c.FR1, c.FR2, c.FR3, c.FR_Add, c.a1, c.b1, c.c1, c.alt1};
+    return {c.FL_HIT, c.FL_Norm, c.FL1, c.FL2, c.FL3, c.FL_Add, c.a2, c.b2, c.c2, c.alt2};
+}
+
+// The hind legs; `set` picks the measurement slots (quadrupeds 3 and 4, bipeds 1 and 2).
+LegState Back(Creature& c, bool right, bool bipedSet) {
+    float& a = right ? (bipedSet ? c.a1 : c.a3) : (bipedSet ? c.a2 : c.a4);
+    float& b = right ? (bipedSet ? c.b1 : c.b3) : (bipedSet ? c.b2 : c.b4);
+    float& cc = right ? (bipedSet ? c.c1 : c.c3) : (bipedSet ? c.c2 : c.c4);
+    float& alt = right ? (bipedSet ? c.alt1 : c.alt3) : (bipedSet ? c.alt2 : c.alt4);
+    if (right) return {c.BR_HIT, c.BR_Norm, c.BR1, c.BR2, c.BR3, c.BR_Add, a, b, cc, alt};
+    return {c.BL_HIT, c.BL_Norm, c.BL1, c.BL2, c.BL3, c.BL_Add, a, b, cc, alt};
+}
+
+// The world pose of the bone at `path` under the foot bone (whose pose is `foot`).
+BonePose PoseAt(const Node& footBone, const BonePose& foot, ChildPath path) {
+    if (path.first < 0) return foot;
+    const Node* child = footBone.GetChild(static_cast<std::size_t>(path.first));
+    if (!child) return foot;
+    const BonePose first = ChildPose(foot, *child);
+    if (path.second < 0) return first;
+    const Node* grandchild = child->GetChild(static_cast<std::size_t>(path.second));
+    return grandchild ? ChildPose(first, *grandchild) : first;
+}
+
+// What a solver needs of the body once per call.
+struct Body {
+    Vec3 position, up, right, forward;
+};
+
+struct Chain {
+    Node* bone[3];
+    BonePose parent, pose[3];
+
+    void Refresh(int from) {
+        for (int i = from; i < 3; ++i) pose[i] = ChildPose(i == 0 ? parent : pose[i - 1], *bone[i]);
+    }
+    Vec3 At(ChildPath path) const { return PoseAt(*bone[2], pose[2], path).position; }
+};
+
+Vec3 BendAxis(const Chain& ch, const LegPlan& plan, const Body& body, float side) {
+    const Vec3 n = glm::cross(ch.pose[1].position - ch.pose[0].position,
+                              ch.pose[2].position - ch.pose[1].position);
+    const float length = glm::length(n);
+    if (length > 1e-6f) return n / length;
+    switch (plan.straight) {
+        case StraightBend::Right:
+            return body.right;
+        case StraightBend::Left:
+            return -body.right;
+        case StraightBend::Outward:
+            return -side * body.forward;
+    }
+    return body.right;
+}
+
+float AltitudeError(const LegPlan& plan, const Vec3& before, const Vec3& after, const Vec3& hip,
+                    const Vec3& ground, const Vec3& up, float k) {
+    Vec3 V, W, R;
+    switch (plan.form) {
+        case AltForm::Quad:
+        case AltForm::Convex:
+            V = before - up * k;
+            W = ground + (ground - after) + up * k;
+            R = {V.x, V.y - (V.y - hip.y) - (V.y - ground.y), V.z};
+            break;
+        case AltForm::FlyingFore:
+            V = before;
+            W = ground + (ground - after);
+            R = {V.x, V.y - (V.y - hip.y) - (V.y - ground.y), V.z};
+            break;
+        case AltForm::Lowered:
+            V = before - up * k;
+            W = ground + (ground - after) + up * k;
+            R = V + up * glm::length(V - hip);
+            break;
+    }
+    const float reach = glm::length(R - V);
+    if (reach < 1e-6f) return 0;
+    return (reach - glm::length(R - W)) * 100 / reach;
+}
+
+// One leg of any solver: apply the angles, measure, and (when `keepAdd`) record the hip
+// correction. A leg missing a bone or a named child is left as animated.
+void SolveLeg(const Limb& limb, const LegPlan& plan, LegState s, const Body& body, float feetOffset,
+              bool keepAdd) {
+    if (!limb.upper || !limb.middle || !limb.lower || !limb.upper->parent()) return;
+    Node& foot = *limb.lower;
+    Chain ch{{limb.upper, limb.middle, limb.lower}, WorldPose(*limb.upper->parent()), {}};
+    ch.Refresh(0);
+
+    const Vec3 toe = ch.At(kToe);
+    const float footLength = glm::distance(ch.pose[2].position, toe);
+    const Vec3 soleBefore = ch.At(plan.soleBefore);
+    const Vec3 hip = ch.pose[0].position;
+    const float side = glm::dot(hip - body.position, body.right) >= 0 ? 1.0f : -1.0f;
+    const float sideFactor = std::clamp(
+        glm::cross(ch.At(plan.sidePoint) - body.position, hip - body.position).y, -1.0f, 1.0f);
+    const Vec3 bend = BendAxis(ch, plan, body, side);
+
+    // Hip (or shoulder), then the angle it makes with the foot before the knee bends.
+    TurnAbout(*ch.bone[0], ch.parent, plan.hip.Of(s.x1, s.add), bend);
+    if (plan.shoulderLift != 0) {
+        // Raising the arm sideways: a right arm turns about the forward axis one way, a left
+        // one the other.
+        TurnAbout(*ch.bone[0], ch.parent, -side * plan.shoulderLift * s.x1, body.forward);
+    }
+    ch.Refresh(0);
+    const float a =
+        Angle(ch.pose[0].position - ch.pose[1].position, ch.pose[0].position - ch.At(plan.reach));
+
+    // Knee, then the ankle's share of the bend.
+    TurnAbout(*ch.bone[1], ch.pose[0], plan.knee.Of(s.x1, s.add), bend);
+    ch.Refresh(1);
+    const float ankle = plan.ankle.x1 * s.x1 + plan.ankle.add * sideFactor * s.add;
+    if (ankle != 0) {
+        TurnAbout(foot, ch.pose[1], ankle, bend);
+        ch.Refresh(2);
+    }
+
+    // The foot's tilt against the ground, sideways (b) and fore and aft (c), then the turns
+    // that lay it on the ground.
+    const Vec3 n = s.norm;
+    s.b = Angle(PoseAt(foot, ch.pose[2], plan.rollBone).Axis(kRight), n) - 90;
+    s.c = Angle(PoseAt(foot, ch.pose[2], plan.pitchBone).Axis(kForward), -n) - 90;
+    for (const FootTurn& turn : plan.feet) {
+        if (!turn.used) continue;
+        Node* bone = ChildAt(foot, turn.bone);
+        if (!bone) continue;
+        const Quat by = Euler(turn.pitch * s.x3, 0, turn.roll * s.x2);
+        if (bone == &foot) {
+            TurnLocal(foot, ch.pose[1], by);
+            ch.Refresh(2);
+        } else {
+            bone->SetLocalRotation(glm::normalize(bone->localRotation() * by));
+        }
+    }
+
+    const float k = plan.form == AltForm::Quad         ? footLength + feetOffset
+                    : plan.form == AltForm::FlyingFore ? 0
+                    : plan.form == AltForm::Lowered    ? footLength * plan.lowering
+                                                       : footLength;
+    s.alt = AltitudeError(plan, soleBefore, ch.At(plan.soleAfter), hip, s.hit, body.up, k);
+    s.a = a;
+    if (keepAdd) {
+        s.add = Angle(ch.pose[0].position - ch.pose[1].position,
+                      ch.pose[0].position - ch.At(plan.reach)) -
+                a;
+    }
+}
+
+bool Planted(const Creature& c, IkType kind) {
+    if (!c.isOnGround || c.isDead) return false;
+    switch (kind) {
+        case IkType::Convex:
+            return !c.isConstrained && !c.isInWater;
+        case IkType::Flying:
+            return !c.isConstrained && !c.isOnLevitation;
+        case IkType::LgBiped:
+            return true;
+        case IkType::Quad:
+        case IkType::SmBiped:
+            return !c.isConstrained;
+        case IkType::None:
+            break;
+    }
+    return false;
+}
+
+void Ease(LegState s, float limit, float f) {
+    s.x1 += (KneeTarget(s.alt, limit) - s.x1) * f;
+    s.x2 += (s.b - s.x2) * f;
+    s.x3 += (s.c - s.x3) * f;
+}
+
+void Decay(LegState s, float f) {
+    s.x1 += -s.x1 * f;
+    s.x2 += -s.x2 * f;
+    s.x3 += -s.x3 * f;
+    s.add += -s.add * f;
+}
+
+}  // namespace
+
+float KneeTarget(float alt, float limit) {
+    return alt <= limit ? std::min(-alt, 0.0f) : -limit;
+}
+
+void SolveLegs(Creature& c, IkType kind, const Limbs& limbs, float feetOffset) {
+    const Node& root = c.GetNode();
+    const Body body{root.position(), root.up(), root.right(), root.forward()};
+    const bool keepAdd = Planted(c, kind);
+    switch (kind) {
+        case IkType::Quad:
+        case IkType::Convex:
+        case IkType::Flying: {
+            LegPlan (*plan)(bool) = kind == IkType::Quad     ? QuadLeg
+                                    : kind == IkType::Convex ? ConvexLeg
+                                                             : FlyingLeg;
+            const LegPlan fore = plan(true), hind = plan(false);
+            const float offset = kind == IkType::Quad ? feetOffset : 0;
+            SolveLeg(limbs.frontRight, fore, Front(c, true), body, offset, keepAdd);
+            SolveLeg(limbs.frontLeft, fore, Front(c, false), body, offset, keepAdd);
+            SolveLeg(limbs.backRight, hind, Back(c, true, false), body, offset, keepAdd);
+            SolveLeg(limbs.backLeft, hind, Back(c, false, false), body, offset, keepAdd);
+            break;
+        }
+        case IkType::SmBiped:
+        case IkType::LgBiped: {
+            const bool large = kind == IkType::LgBiped;
+            SolveLeg(limbs.backRight, BipedLeg(large, true), Back(c, true, true), body, 0, keepAdd);
+            SolveLeg(limbs.backLeft, BipedLeg(large, false), Back(c, false, true), body, 0,
+                     keepAdd);
+            break;
+        }
+        case IkType::None:
+            break;
+    }
+}
+
+void UpdateLegAngles(Creature& c, IkType kind) {
+    if (kind == IkType::None) return;
+    const bool active = Planted(c, kind);
+    const bool biped = kind == IkType::SmBiped || kind == IkType::LgBiped;
+    const float f = kind == IkType::Convex || kind == IkType::Quad ? 0.1f : 0.25f;
+    if (biped) {
+        const float limit = kind == IkType::SmBiped ? 60.0f : 55.0f;
+        for (bool right : {true, false}) {
+            const LegState s = Back(c, right, true);
+            active ? Ease(s, limit, f) : Decay(s, f);
+        }
+        return;
+    }
+    const float foreLimit = kind == IkType::Flying ? 100.0f : kind == IkType::Quad ? 50.0f : 55.0f;
+    const float hindLimit = kind == IkType::Flying ? 60.0f : foreLimit;
+    for (bool right : {true, false}) {
+        const LegState front = Front(c, right);
+        const LegState back = Back(c, right, false);
+        if (active) {
+            Ease(front, foreLimit, f);
+            Ease(back, hindLimit, f);
+        } else {
+            Decay(front, f);
+            Decay(back, f);
+        }
+    }
+}
+
+}  // namespace dinosim::ground

@@ -1,0 +1,43 @@
+#pragma once
+// The five leg solvers of ground adaptation and the per-step leg-angle update that feeds them.
+//
+// Once per frame, after animation, a solver bends each animated leg by the creature's current
+// leg angles (FR1…BL_Add), so the feet meet the ground found under them (FR_HIT…, FR_Norm…),
+// and measures what is left: the hip-to-foot angle change the knee caused (`a`, kept in
+// `_Add`), the foot's tilt against the ground (`b` sideways, `c` fore and aft) and the
+// altitude error `alt` in percent (positive while the ground is closer than the leg reaches).
+// Every physics step UpdateLegAngles eases the angles toward those measurements, so the next
+// frame's pose comes closer. docs/creatures.md ("Leg solvers on our rigs") maps the solvers'
+// joint turns onto our bones.
+//
+// Nothing here allocates; a leg whose bones are missing is skipped.
+
+#include "creature/creature.h"
+
+namespace dinosim::ground {
+
+// One limb: bone 1 (hip or shoulder), bone 2 (knee or elbow), bone 3 (foot or hand).
+struct Limb {
+    Node* upper = nullptr;
+    Node* middle = nullptr;
+    Node* lower = nullptr;
+};
+
+// The limbs in the solvers' order: front right, front left, back right, back left. The
+// bipeds use only the back pair (right and left leg).
+struct Limbs {
+    Limb frontRight, frontLeft, backRight, backLeft;
+};
+
+// Runs the solver of `kind` on `c`'s legs. `feetOffset` (world units) is used by Quad only.
+void SolveLegs(Creature& c, IkType kind, const Limbs& limbs, float feetOffset);
+
+// One physics step of the leg angles: toward the last measurements while the kind's legs are
+// planted, decaying to zero otherwise.
+void UpdateLegAngles(Creature& c, IkType kind);
+
+// The knee target of an altitude error: bend (negative) by the error, up to `limit`, never
+// stretch: −clamp(alt, 0, limit).
+float KneeTarget(float alt, float limit);
+
+}  // namespace dinosim::ground
