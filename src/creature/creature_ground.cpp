@@ -158,21 +158,31 @@ void Creature::GetGroundPos(IkType ikType, Node* RLeg1, Node* RLeg2, Node* RLeg3
         // A foot that finds no ground does not count: averaging its marker in would drop the
         // body below its goal, and the creature would flip between airborne and grounded.
         if (count > 0) {
-            const float mean = sum / static_cast<float>(count);
+            Vec3 p[4];
+            Vec3 centroid(0);
+            for (int i = 0; i < 4; ++i) {
+                p[i] = *hits[i];
+                if (!found[i]) p[i].y = sum / static_cast<float>(count);
+                centroid += p[i] * 0.25f;
+            }
+            const Vec3 n = glm::cross(p[0] - p[3], p[2] - p[1]);
+            const float length = glm::length(n);
+            normal = length > 1e-5f ? n / length : Vec3(0);
+            // The feet's mean height is the ground's height at their middle; our creatures'
+            // roots stand under the hips, so the ground plane through the feet is read under
+            // the root instead (the same height wherever the ground is level).
+            float mean = centroid.y;
+            if (normal.y > 1e-3f) {
+                mean -=
+                    (normal.x * (position.x - centroid.x) + normal.z * (position.z - centroid.z)) /
+                    normal.y;
+            }
             const bool useIK = manager && manager->useIK;
             if (ikType == IkType::Convex) {
                 posY = isConstrained ? lowest : mean;
             } else {
                 posY = (!useIK || isConstrained) ? lowest : mean - size * 0.25f;
             }
-            Vec3 p[4];
-            for (int i = 0; i < 4; ++i) {
-                p[i] = *hits[i];
-                if (!found[i]) p[i].y = mean;
-            }
-            const Vec3 n = glm::cross(p[0] - p[3], p[2] - p[1]);
-            const float length = glm::length(n);
-            normal = length > 1e-5f ? n / length : Vec3(0);
         } else {
             normal = Vec3(0);
         }

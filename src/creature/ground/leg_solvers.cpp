@@ -52,7 +52,6 @@ struct LegPlan {
     FootTurn feet[2];
     AltForm form = AltForm::Quad;
     ChildPath soleBefore, soleAfter;  // the forms' foot point before and after the turns
-    float lowering = 1;               // k as a share of the foot length (Lowered)
 };
 
 constexpr ChildPath kBone{};
@@ -61,6 +60,8 @@ constexpr ChildPath kChild1{1, -1};
 constexpr ChildPath kChild2{2, -1};
 constexpr ChildPath kToe{0, 0};
 constexpr ChildPath kMiddleToe{0, 1};
+constexpr ChildPath kFingerTip{1, 0};
+constexpr ChildPath kToe2Tip{2, 0};
 
 LegPlan QuadLeg(bool fore) {
     LegPlan p;
@@ -69,6 +70,7 @@ LegPlan QuadLeg(bool fore) {
     p.straight = fore ? StraightBend::Left : StraightBend::Right;
     p.feet[0] = {true, kBone, 1, 1};
     p.form = AltForm::Quad;
+    p.soleBefore = p.soleAfter = kToe;
     return p;
 }
 
@@ -83,7 +85,7 @@ LegPlan ConvexLeg(bool fore) {
     p.feet[0] = {true, kBone, 0.5f, 0.5f};
     p.feet[1] = {true, kChild0, 0.5f, 0.5f};
     p.form = AltForm::Convex;
-    p.soleAfter = kToe;
+    p.soleBefore = p.soleAfter = kToe;
     return p;
 }
 
@@ -96,15 +98,14 @@ LegPlan FlyingLeg(bool fore) {
         p.straight = StraightBend::Left;
         p.reach = kChild1;
         p.form = AltForm::FlyingFore;
-        p.soleBefore = p.soleAfter = kChild1;
+        p.soleBefore = p.soleAfter = kFingerTip;
     } else {
         p.hip = {0, -1};
         p.knee = {-2, 0};
         p.ankle = {1, -1};
         p.sidePoint = p.rollBone = p.pitchBone = kChild2;
         p.form = AltForm::Lowered;
-        p.lowering = 1 / 1.5f;
-        p.soleBefore = p.soleAfter = kChild2;
+        p.soleBefore = p.soleAfter = kToe2Tip;
     }
     p.feet[0] = {true, kBone, 1, 1};
     return p;
@@ -120,8 +121,7 @@ LegPlan BipedLeg(bool large, bool right) {
     p.pitchBone = kChild0;
     p.feet[0] = {true, kChild0, 1, 1};
     p.form = AltForm::Lowered;
-    p.soleBefore = kChild0;
-    p.soleAfter = kToe;
+    p.soleBefore = p.soleAfter = kToe;
     return p;
 }
 
@@ -191,27 +191,25 @@ Vec3 BendAxis(const Chain& ch, const LegPlan& plan, const Body& body, float side
     return body.right;
 }
 
+// The ground under `point`: the plane through the sampled ground point with its normal (the
+// sample lies under the foot bone, the sole a little ahead of it).
+Vec3 GroundUnder(const Vec3& point, const Vec3& ground, const Vec3& normal) {
+    if (std::abs(normal.y) < 1e-3f) return {point.x, ground.y, point.z};
+    const float dy = (normal.x * (point.x - ground.x) + normal.z * (point.z - ground.z)) / normal.y;
+    return {point.x, ground.y - dy, point.z};
+}
+
+// The altitude error in percent: positive while the ground is closer than the sole reaches.
+// V is the animated sole, W the ground point mirrored through the sole as the turns left it,
+// R a point at the leg's height above V; with the sole on the ground W is V and the error 0.
 float AltitudeError(const LegPlan& plan, const Vec3& before, const Vec3& after, const Vec3& hip,
-                    const Vec3& ground, const Vec3& up, float k) {
-    Vec3 V, W, R;
-    switch (plan.form) {
-        case AltForm::Quad:
-        case AltForm::Convex:
-            V = before - up * k;
-            W = ground + (ground - after) + up * k;
-            R = {V.x, V.y - (V.y - hip.y) - (V.y - ground.y), V.z};
-            break;
-        case AltForm::FlyingFore:
-            V = before;
-            W = ground + (ground - after);
-            R = {V.x, V.y - (V.y - hip.y) - (V.y - ground.y), V.z};
-            break;
-        case AltForm::Lowered:
-            V = before - up * k;
-            W = ground + (ground - after) + up * k;
-            R = V + up * glm::length(V - hip);
-            break;
-    }
+                    const Vec3& sampled, const Vec3& normal, const Vec3& up) {
+    const Vec3 ground = GroundUnder(before, sampled, normal);
+    const Vec3 V = before;
+    const Vec3 W = ground + (ground - after);
+    const Vec3 R = plan.form == AltForm::Lowered
+                       ? V + up * glm::length(V - hip)
+                       : Vec3(V.x, V.y - (V.y - hip.y) - (V.y - ground.y), V.z);
     const float reach = glm::length(R - V);
     if (reach < 1e-6f) return 0;
     return (reach - glm::length(R - W)) * 100 / reach;
@@ -219,15 +217,12 @@ float AltitudeError(const LegPlan& plan, const Vec3& before, const Vec3& after, 
 
 // One leg of any solver: apply the angles, measure, and (when `keepAdd`) record the hip
 // correction. A leg missing a bone or a named child is left as animated.
-void SolveLeg(const Limb& limb, const LegPlan& plan, LegState s, const Body& body, float feetOffset,
-              bool keepAdd) {
+void SolveLeg(const Limb& limb, const LegPlan& plan, LegState s, const Body& body, bool keepAdd) {
     if (!limb.upper || !limb.middle || !limb.lower || !limb.upper->parent()) return;
     Node& foot = *limb.lower;
     Chain ch{{limb.upper, limb.middle, limb.lower}, WorldPose(*limb.upper->parent()), {}};
     ch.Refresh(0);
 
-    const Vec3 toe = ch.At(kToe);
-    const float footLength = glm::distance(ch.pose[2].position, toe);
     const Vec3 soleBefore = ch.At(plan.soleBefore);
     const Vec3 hip = ch.pose[0].position;
     const float side = glm::dot(hip - body.position, body.right) >= 0 ? 1.0f : -1.0f;
@@ -273,11 +268,7 @@ void SolveLeg(const Limb& limb, const LegPlan& plan, LegState s, const Body& bod
         }
     }
 
-    const float k = plan.form == AltForm::Quad         ? footLength + feetOffset
-                    : plan.form == AltForm::FlyingFore ? 0
-                    : plan.form == AltForm::Lowered    ? footLength * plan.lowering
-                                                       : footLength;
-    s.alt = AltitudeError(plan, soleBefore, ch.At(plan.soleAfter), hip, s.hit, body.up, k);
+    s.alt = AltitudeError(plan, soleBefore, ch.At(plan.soleAfter), hip, s.hit, s.norm, body.up);
     s.a = a;
     if (keepAdd) {
         s.add = Angle(ch.pose[0].position - ch.pose[1].position,
@@ -323,7 +314,7 @@ float KneeTarget(float alt, float limit) {
     return alt <= limit ? std::min(-alt, 0.0f) : -limit;
 }
 
-void SolveLegs(Creature& c, IkType kind, const Limbs& limbs, float feetOffset) {
+void SolveLegs(Creature& c, IkType kind, const Limbs& limbs, float) {
     const Node& root = c.GetNode();
     const Body body{root.position(), root.up(), root.right(), root.forward()};
     const bool keepAdd = Planted(c, kind);
@@ -335,19 +326,17 @@ void SolveLegs(Creature& c, IkType kind, const Limbs& limbs, float feetOffset) {
                                     : kind == IkType::Convex ? ConvexLeg
                                                              : FlyingLeg;
             const LegPlan fore = plan(true), hind = plan(false);
-            const float offset = kind == IkType::Quad ? feetOffset : 0;
-            SolveLeg(limbs.frontRight, fore, Front(c, true), body, offset, keepAdd);
-            SolveLeg(limbs.frontLeft, fore, Front(c, false), body, offset, keepAdd);
-            SolveLeg(limbs.backRight, hind, Back(c, true, false), body, offset, keepAdd);
-            SolveLeg(limbs.backLeft, hind, Back(c, false, false), body, offset, keepAdd);
+            SolveLeg(limbs.frontRight, fore, Front(c, true), body, keepAdd);
+            SolveLeg(limbs.frontLeft, fore, Front(c, false), body, keepAdd);
+            SolveLeg(limbs.backRight, hind, Back(c, true, false), body, keepAdd);
+            SolveLeg(limbs.backLeft, hind, Back(c, false, false), body, keepAdd);
             break;
         }
         case IkType::SmBiped:
         case IkType::LgBiped: {
             const bool large = kind == IkType::LgBiped;
-            SolveLeg(limbs.backRight, BipedLeg(large, true), Back(c, true, true), body, 0, keepAdd);
-            SolveLeg(limbs.backLeft, BipedLeg(large, false), Back(c, false, true), body, 0,
-                     keepAdd);
+            SolveLeg(limbs.backRight, BipedLeg(large, true), Back(c, true, true), body, keepAdd);
+            SolveLeg(limbs.backLeft, BipedLeg(large, false), Back(c, false, true), body, keepAdd);
             break;
         }
         case IkType::None:

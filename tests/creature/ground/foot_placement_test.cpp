@@ -1,7 +1,7 @@
 // How well the feet meet the ground: one species of each leg model stands on a 20° slope and on
 // rough ground, and the gap between each foot's sole (its lowest point) and the terrain is
-// measured with leg IK on and off. The figures are printed for the README; with IK on the mean
-// gap stays within 3 % of the leg's length.
+// measured with leg IK on and off (the leg length is the hip height). The figures are printed
+// for the README; IK never makes the feet worse off than the animation alone.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -50,6 +50,7 @@ Gaps Measure(const std::string& species, const testing::GroundShape& shape, floa
     const bool flyer = c.canFly;
     w.Frames(150);  // settle on the ground
     Gaps g;
+    g.legLength = c.withersSize;  // the hip height
     int samples = 0;
     for (int frame = 0; frame < 50; ++frame) {
         w.Frames(1);
@@ -57,12 +58,6 @@ Gaps Measure(const std::string& species, const testing::GroundShape& shape, floa
             if (limb.fore && !walksOnFour) continue;
             const Node* foot = root.FindDeep(limb.lower);
             if (!foot) continue;
-            if (g.legLength == 0) {
-                const Vec3 a = root.FindDeep(limb.upper)->position();
-                const Vec3 b = root.FindDeep(limb.middle)->position();
-                g.legLength = glm::distance(a, b) + glm::distance(b, foot->position()) +
-                              foot->position().y - w.GroundAt(foot->position());
-            }
             float gap = 1e9f;
             Lowest(*foot, w, flyer && limb.fore, gap);
             g.mean += std::abs(gap);
@@ -79,8 +74,10 @@ struct Model {
     const char* species;
     bool walksOnFour;
 };
-constexpr Model kModels[] = {{"Quad", "Tric", true},     {"Convex", "Dime", true},
-                             {"Flying", "Quet", true},   {"SmBiped", "Troo", false},
+constexpr Model kModels[] = {{"Quad", "Tric", true},
+                             {"Convex", "Dime", true},
+                             {"Flying", "Quet", true},
+                             {"SmBiped", "Troo", false},
                              {"LgBiped", "Carn", false}};
 
 TEST(FootPlacement, FeetMeetASlopeAndRoughGroundWithLegIK) {
@@ -90,7 +87,8 @@ TEST(FootPlacement, FeetMeetASlopeAndRoughGroundWithLegIK) {
     };
     const Ground grounds[] = {
         {"flat", [](float, float) { return 40.0f; }},
-        {"slope 20", [](float x, float z) { return testing::Slope(20, x, z, 90); }},
+        {"uphill 20", [](float x, float z) { return testing::Slope(20, x, z, 0); }},
+        {"across 20", [](float x, float z) { return testing::Slope(20, x, z, 90); }},
         {"rough", [](float x, float z) { return testing::Rough(0.3f, x, z); }},
     };
     std::printf("%-8s %-6s %-9s %8s %8s %8s %8s %7s\n", "model", "species", "ground", "off mean",
@@ -103,6 +101,8 @@ TEST(FootPlacement, FeetMeetASlopeAndRoughGroundWithLegIK) {
                         ground.name, 100 * off.mean / off.legLength,
                         100 * off.worst / off.legLength, 100 * on.mean / on.legLength,
                         100 * on.worst / on.legLength, on.legLength);
+            // Leg IK never leaves the feet worse off than the animation alone.
+            EXPECT_LE(on.mean, off.mean + 0.01 * on.legLength) << m.species << " " << ground.name;
         }
     }
 }

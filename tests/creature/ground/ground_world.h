@@ -22,6 +22,7 @@
 #include "platform/math/math.h"
 #include "platform/physics/physics_world.h"
 #include "platform/render/camera.h"
+#include "platform/render/render_system.h"
 #include "platform/terrain/terrain.h"
 #include "platform/terrain/terrain_data.h"
 
@@ -67,6 +68,7 @@ struct GroundWorld {
         PhysicsWorld::Ensure(engine);
         AnimationSystem::Ensure(engine);
         AudioSystem::Ensure(engine, AudioBackendKind::Null);
+        engine.AddModule(std::make_unique<RenderSystem>());  // visibility, headless
         RegisterSpeciesTemplatesOnce();
 
         Node& ground = engine.activeScene().CreateNode("Terrain");
