@@ -151,7 +151,11 @@ int RunGame(const CommandLine& options, std::string& error) {
     engine.AddModule(std::make_unique<UISystem>());
     if (!InstallServices(engine, options, dataDir, window.get(), error)) return 2;
 
-    engine.scenes().LoadSceneNow(sceneName);
+    if (!engine.scenes().LoadSceneNow(sceneName)) {
+        error = "scene " + Quoted(sceneName) +
+                " cannot be built: " + engine.activeScene().buildProblem();
+        return 2;
+    }
 
     const auto wallStart = std::chrono::steady_clock::now();
     // A run whose game time stands still (time scale 0 with nothing to resume it) would never

@@ -12,6 +12,7 @@
 
 #include "platform/io/assets_directory.h"
 #include "platform/io/input_file.h"
+#include "platform/io/json_text.h"
 
 namespace dinosim {
 namespace {
@@ -471,39 +472,12 @@ bool ReadSpecies(Context& ctx, const json& object, SpeciesData& s) {
            ReadFeatures(r, s.features);
 }
 
-// The parse failure as "line L, column C: reason".
-std::string DescribeParseError(std::string_view text, const json::parse_error& e) {
-    const std::size_t end = std::min<std::size_t>(e.byte > 0 ? e.byte - 1 : 0, text.size());
-    std::size_t line = 1, column = 1;
-    for (std::size_t i = 0; i < end; ++i) {
-        if (text[i] == '\n') {
-            ++line;
-            column = 1;
-        } else {
-            ++column;
-        }
-    }
-    std::string reason = e.what();
-    // nlohmann's text repeats the position; keep only what went wrong.
-    if (auto colon = reason.find(": ", reason.find("parse error")); colon != std::string::npos)
-        reason = reason.substr(colon + 2);
-    // The quoted input may hold control or non-UTF-8 bytes; keep the message printable.
-    for (char& c : reason)
-        if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) >= 0x7f) c = '?';
-    return "line " + std::to_string(line) + ", column " + std::to_string(column) + ": " + reason;
-}
-
 // Parses and validates one text, appending to `out`. When `fileSpecies` is not empty, a text
 // holding a single species object must hold that species (files are named after their species).
 bool ParseSpeciesText(std::string_view text, std::string_view source, std::string_view fileSpecies,
                       std::vector<SpeciesData>& out, std::string& error) {
     json document;
-    try {
-        document = json::parse(text.begin(), text.end());
-    } catch (const json::parse_error& e) {
-        error = std::string(source) + ": not valid JSON at " + DescribeParseError(text, e);
-        return false;
-    }
+    if (!ParseJsonText(text, source, document, error)) return false;
     const bool single = document.is_object();
     if (!single && !document.is_array()) {
         error = std::string(source) + ": expected a species object or a list of them";

@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "content/animation/species_clips.h"
+#include "platform/io/json_text.h"
 
 namespace dinosim {
 
@@ -444,8 +445,8 @@ bool ParseControllerFamily(std::string_view text, std::string_view file, Control
                            std::string& error) {
     error.clear();
     Reader r(file, error);
-    json doc = json::parse(text, nullptr, false);
-    if (doc.is_discarded()) return r.Fail("", "not valid JSON");
+    json doc;
+    if (!ParseJsonText(text, file, doc, error)) return false;
     if (!r.Fields(doc, "",
                   {"notes", "species", "default", "defaults", "groups", "conditionSets", "states",
                    "transitions"})) {

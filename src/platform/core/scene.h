@@ -34,6 +34,11 @@ class Scene {
     // Destroys every node now, with their OnDisable and OnDestroy (used when unloading).
     void DestroyAllNow();
 
+    // A builder that cannot build what it was asked to (broken content) says why here and
+    // returns; the scene manager then empties the scene, so nothing half-built runs.
+    void FailBuild(std::string problem) { buildProblem_ = std::move(problem); }
+    const std::string& buildProblem() const { return buildProblem_; }
+
   private:
     friend class Node;
     friend class Engine;
@@ -44,6 +49,7 @@ class Scene {
     Engine& engine_;
     std::string name_;
     std::vector<std::unique_ptr<Node>> roots_;
+    std::string buildProblem_;
 };
 
 }  // namespace dinosim

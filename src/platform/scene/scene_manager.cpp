@@ -66,14 +66,13 @@ bool SceneManager::LoadSceneNow(const std::string& name) {
         Log::Error("Scene '" + name + "' does not exist");
         return false;
     }
-    Switch(name);
-    return true;
+    return Switch(name);
 }
 
 void SceneManager::ApplyPendingSwitch() {
     if (pending_) {
         pending_ = false;
-        Switch(pendingName_);
+        SwitchOrQuit(pendingName_);
     }
     if (!async_) return;
     // Preparation takes a few frames so that a loading screen can show its progress.
@@ -85,17 +84,28 @@ void SceneManager::ApplyPendingSwitch() {
     }
     if (!async_->allowSceneActivation) return;
     std::shared_ptr<AsyncSceneLoad> load = std::move(async_);
-    Switch(load->sceneName);
+    SwitchOrQuit(load->sceneName);
     load->progress = 1;
     load->isDone = true;
     if (load->completed) load->completed();
 }
 
-void SceneManager::Switch(const std::string& name) {
+bool SceneManager::Switch(const std::string& name) {
     // The old scene's nodes see their callbacks while the new one does not exist yet.
     active_->DestroyAllNow();
     active_ = std::make_unique<Scene>(engine_, name);
     Builders()[name](*active_);
+    if (active_->buildProblem().empty()) return true;
+    active_->DestroyAllNow();
+    return false;
+}
+
+// A scene the running game cannot build leaves nothing to play: the run ends, as it would
+// have at start, with the problem on the log.
+void SceneManager::SwitchOrQuit(const std::string& name) {
+    if (Switch(name)) return;
+    Log::Error("Scene '" + name + "' cannot be built: " + active_->buildProblem());
+    engine_.RequestQuit(2);
 }
 
 }  // namespace dinosim

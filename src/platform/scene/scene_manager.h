@@ -40,17 +40,21 @@ class SceneManager {
     Scene& PersistentScene() { return *persistent_; }
 
     // Switches at the end of this frame. False (and an error on the log) for an unknown name.
+    // A scene that then fails to build ends the run with status 2 and its problem on the log.
     bool LoadScene(const std::string& name);
     // Prepares over the next frames and switches once activation is allowed.
     std::shared_ptr<AsyncSceneLoad> LoadSceneAsync(const std::string& name);
-    // Builds the named scene at once, replacing the active one (start-up and tests).
+    // Builds the named scene at once, replacing the active one (start-up and tests). False
+    // for an unknown name, or when the builder failed (the scene is left empty and its
+    // buildProblem() says why).
     bool LoadSceneNow(const std::string& name);
 
     // Stage 7 of the frame.
     void ApplyPendingSwitch();
 
   private:
-    void Switch(const std::string& name);
+    bool Switch(const std::string& name);
+    void SwitchOrQuit(const std::string& name);
 
     Engine& engine_;
     std::unique_ptr<Scene> persistent_;

@@ -4,6 +4,7 @@
 
 #include "content/effects/effect_prefabs.h"
 #include "content/species_data.h"
+#include "content/template/creature_content.h"
 #include "content/template/creature_template.h"
 #include "content/world/world_presentation.h"
 #include "creature/creature.h"
@@ -47,8 +48,8 @@ bool IsSwimmer(const SpeciesData& s) {
 void BuildParadeScene(Scene& scene) {
     std::vector<SpeciesData> species;
     std::string error;
-    if (!LoadSpeciesData(DefaultSpeciesPath(), species, error)) {
-        Log::Error("Parade: " + error);
+    if (!LoadCreatureContent(species, error)) {
+        scene.FailBuild(error);
         return;
     }
     // Templates register once per process; they are shared by every load of the scene.
