@@ -1,5 +1,6 @@
 #include "app/run_report.h"
 
+#include "app/census_report.h"
 #include "creature/creature.h"
 #include "platform/core/engine.h"
 #include "platform/core/node.h"
@@ -48,6 +49,7 @@ nlohmann::json BuildRunReport(Engine& engine, const RunFigures& figures) {
         });
     }
     report["ads"] = BuildAdsReport(engine);
+    AddCensusReport(report, engine);
     return report;
 }
 

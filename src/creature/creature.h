@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "creature/ai/ai_state.h"
 #include "creature/creature_combat.h"
 #include "creature/creature_driver.h"
 #include "creature/creature_ground.h"
@@ -126,8 +127,29 @@ class Creature : public Component,
     // Finds something the player's creature can eat here; sets posTGT (and objTGT for a carcass).
     bool FindPlayerFood();
 
-    // --- AI (creature_targeting.cpp) -----------------------------------------------------
+    // --- AI (creature/ai/): the decision core, its actions and its searches ---------------
     void AICore(int idle1, int idle2, int idle3, int idle4, int eat, int drink, int sleep);
+    void ExecuteBehavior(int idle1, int idle2, int idle3, int idle4, int eat, int drink, int sleep);
+    // Actions (ai_actions.cpp): each writes the animation parameters for one step.
+    void AnmTurn(Vect type);
+    void AnmStop();
+    void AnmWalk(int rndMove, int rndIdle, int idle1, int idle2, int idle3, int idle4);
+    void AnmRun(int rndMove);
+    void AnmDrink(int drink);
+    void AnmEat(int rndMove, int eat, int rndIdle, int idle1, int idle2, int idle3, int idle4);
+    void AnmSleep(int sleep);
+    void AnmIdles(int rndIdle, int idle1, int idle2, int idle3, int idle4);
+    void AnmHunt(int rndMove, Creature* other);
+    void AnmBattle(int rndMove, int idle1, int idle2, int idle3, int idle4, Creature* other);
+    // Searches (ai_searches.cpp, ai_path.cpp): true when a goal was written.
+    bool FindWater();
+    bool FindFood();
+    bool FindPrey();
+    bool FindFriend();
+    bool FindEnemy();
+    bool FindCustomTarget();
+    bool FindPath(bool invert);
+    AIState ai;
 
     // --- ground adaptation (creature_ground.cpp) -----------------------------------------
     void GetGroundPos(IkType ikType, Node* RLeg1 = nullptr, Node* RLeg2 = nullptr,
@@ -144,6 +166,10 @@ class Creature : public Component,
     void ManageCollision(const Collision& col, const std::vector<Ref<AudioSource>>& sources,
                          const AudioClipPtr& pain, const AudioClipPtr& Hit_jaw,
                          const AudioClipPtr& Hit_head, const AudioClipPtr& Hit_tail);
+    // After a hit by `other` that this creature survived: may start the player's sledge attack.
+    void SledgeAttackHandler(Creature& other);
+    // One bite of the sledge attack.
+    void SledgeDamage();
 
     // --- engine hooks --------------------------------------------------------------------
     void Awake() override;
@@ -151,6 +177,12 @@ class Creature : public Component,
     void OnDisable() override;
     void Start() override;
     void OnCollisionExit(const Collision& collision) override;  // creature_combat.cpp
+    // Water triggers tell the player's creature it can drink (creature_combat.cpp).
+    void OnTriggerEnter(const TriggerEvent& trigger) override;
+    void OnTriggerStay(const TriggerEvent& trigger) override;
+    void OnTriggerExit(const TriggerEvent& trigger) override;
+    // A creature leaving the world (a corpse removed) keeps its place in the run's census.
+    void OnDestroy() override;
 
     // The animation parameters, hashed once.
     static constexpr int kMove = StringToHash("Move");
@@ -200,6 +232,10 @@ class Creature : public Component,
     bool SleepIfInactive();
 
   private:
+    // After an AI step: notes a change of behaviour (visited list, the run's census) and forgets
+    // what the last goal counted once it is dropped.
+    void NoteAIBehavior();
+
     Event<>::Id failedListener_ = 0;
     std::vector<std::string> behaviorsVisited_;
     std::string lastNotedBehavior_;

@@ -1,16 +1,164 @@
-// Combat: contact handling between creatures. Until the full handling lands, a contact does
-// nothing and the end of one only clears the contact bookkeeping.
+// Combat: what a contact between creatures does (damage by hit zone, blood, the shove, pain
+// sounds, provocation by the player's strike, the carcass tug, deaths), the obstacle record the
+// AI steers around, the water triggers that let the player's creature drink, and the sledge
+// attack's hand-over and bites.
+#include <string_view>
+
+#include "creature/ai/behavior_census.h"
+#include "creature/ai/behavior_names.h"
+#include "creature/combat_damage.h"
 #include "creature/creature.h"
 #include "creature/game_hooks.h"
+#include "creature/manager.h"
+#include "platform/audio/audio_source.h"
+#include "platform/core/layers.h"
 #include "platform/core/node.h"
+#include "platform/core/random.h"
 #include "platform/physics/collider.h"
-#include "platform/physics/physics_types.h"
+#include "platform/physics/rigidbody.h"
 
 namespace dinosim {
 
-void Creature::ManageCollision(const Collision&, const std::vector<Ref<AudioSource>>&,
-                               const AudioClipPtr&, const AudioClipPtr&, const AudioClipPtr&,
-                               const AudioClipPtr&) {}
+namespace {
+
+// Hits and tugs apply only while the victim's cooldown is over; these restart it.
+constexpr float kHitCooldown = 50;
+constexpr float kTugCooldown = 25;
+// A fight or contest the player's strike starts lasts this many steps.
+constexpr float kProvokedFightSteps = 500;
+
+enum class Zone { Jaw, Head, Root, Other };
+
+Zone ZoneOf(const Collider* touched) {
+    if (!touched) return Zone::Other;
+    const std::string& name = touched->GetNode().name();
+    if (name.starts_with("jaw")) return Zone::Jaw;
+    if (name == "head") return Zone::Head;
+    if (name == "root") return Zone::Root;
+    return Zone::Other;
+}
+
+// The scene object a contact names: the other body's node, or the collider's own when static.
+Node* TouchedObject(const Collision& col) {
+    if (col.rigidbody) return &col.rigidbody->GetNode();
+    return col.collider ? &col.collider->GetNode() : nullptr;
+}
+
+Vec3 FirstContactPoint(const Collision& col, const Vec3& fallback) {
+    return col.contacts.empty() ? fallback : col.contacts[0].point;
+}
+
+}  // namespace
+
+void Creature::ManageCollision(const Collision& col, const std::vector<Ref<AudioSource>>& sources,
+                               const AudioClipPtr& pain, const AudioClipPtr& Hit_jaw,
+                               const AudioClipPtr& Hit_head, const AudioClipPtr& Hit_tail) {
+    if (!col.collider) return;
+    Creature* other = col.collider->GetNode().GetComponentInParent<Creature>();
+    Node& self = GetNode();
+    const Vec3 contact = FirstContactPoint(col, self.position());
+
+    // Not a creature: an obstacle to steer around, unless it is what the creature heads for.
+    if (!other) {
+        Node* touched = TouchedObject(col);
+        if (touched && objTGT.Get() == touched) return;
+        objCOL = NodeRef(touched);
+        posCOL = contact;
+        return;
+    }
+    if (other == this) return;
+
+    isCollided = true;
+    Node& otherNode = other->GetNode();
+    objCOL = otherNode.Self();
+
+    // The player touches an AI carcass: it can be eaten.
+    if (useAI && isDead && !other->useAI) {
+        CallGameHooks(&GameHooks::ShowConsumeButton, true, ConsumeButton::Eat);
+    }
+
+    // The player's strike provokes its target: a contest within the species, otherwise a fight,
+    // or flight for a creature that cannot fight back.
+    if (!useAI && onAttack) {
+        objTGT = otherNode.Self();
+        other->objTGT = self.Self();
+        behaviorCount = other->behaviorCount = kProvokedFightSteps;
+        if (other->specie == specie) {
+            behavior = other->behavior = behaviors::kContest;
+        } else {
+            behavior = behaviors::kBattle;
+            other->behavior = other->canAttack ? behaviors::kBattle : behaviors::kToFlee;
+        }
+        // A creature between goals has none to play the provocation out with.
+        if (glm::dot(other->posTGT, other->posTGT) < 1e-10f) {
+            if (other->behavior != behaviors::kToFlee || !other->FindPath(true)) {
+                other->posTGT = self.position();
+            }
+        }
+    }
+
+    Rigidbody* rb = body.Get();
+
+    // An eater tugs at a carcass: the carcass is pulled toward it.
+    if (isDead && lastHit == 0 && other->isConstrained) {
+        SpawnBlood(contact);
+        if (rb) rb->AddForce(-otherNode.forward(), ForceMode::Acceleration);
+        lastHit = kTugCooldown;
+        return;
+    }
+
+    // A hit while the attacker's attack is in its damaging phase.
+    if (lastHit == 0 && other->onAttack) {
+        const float d =
+            HitDamage(other->baseMass, other->damageMultiplier, baseMass, armorMultiplier);
+        const Zone zone = ZoneOf(col.thisCollider);
+        if (zone != Zone::Root) {
+            SpawnBlood(contact);
+            if (!isInWater && rb && !col.contacts.empty()) {
+                const Rigidbody* attackerBody = other->body.Get();
+                const float m = attackerBody ? attackerBody->mass() : 0;
+                const float side = zone == Zone::Jaw ? -1.0f : 1.0f;
+                rb->AddForce(col.contacts[0].normal * (side * m * 0.25f), ForceMode::Acceleration);
+            }
+            lastHit = kHitCooldown;
+            if (isDead) return;
+            if (!sources.empty() && sources[0]) {
+                sources[0]->SetPitch(Random::Range(1.0f, 1.5f));
+                if (pain) sources[0]->PlayOneShot(pain, 1);
+            }
+            const AudioClipPtr& impact = zone == Zone::Jaw    ? Hit_jaw
+                                         : zone == Zone::Head ? Hit_head
+                                                              : Hit_tail;
+            if (sources.size() > 1 && sources[1] && impact) {
+                sources[1]->PlayOneShot(impact, Random::Range(0.1f, 0.4f));
+            }
+            // Herbivores are armoured everywhere but at the mouth.
+            const float taken = (zone == Zone::Jaw || !herbivorous) ? d : d / 10;
+            health = std::clamp(health - taken, 0.0f, 100.0f);
+        }
+        RaiseSliderEvent();
+        onDamage.Invoke();
+        if (!useAI) CallGameHooks(&GameHooks::FlashDamageOverlay);
+        if (health > 0) {
+            if (!isDead) SledgeAttackHandler(*other);
+        } else if (!isDead) {
+            isDead = true;
+            if (BehaviorCensus* census = BehaviorCensus::Of(*this)) ++census->totals.kills;
+            if (useAI) {
+                onAIDeath.Invoke();
+            } else {
+                onPlayerDeath.Invoke();
+            }
+        }
+    }
+
+    // The head turns toward a creature that is not the goal, and the AI steers around it.
+    if (objTGT.Get() != objCOL.Get()) {
+        const Node* head = other->Head.Get();
+        lookTGT = head ? head->position() : otherNode.position();
+        posCOL = contact;
+    }
+}
 
 void Creature::OnCollisionExit(const Collision& collision) {
     objCOL.Reset();
@@ -21,6 +169,49 @@ void Creature::OnCollisionExit(const Collision& collision) {
         if (useAI && isDead)
             CallGameHooks(&GameHooks::ShowConsumeButton, false, ConsumeButton::Eat);
     }
+}
+
+void Creature::SledgeAttackHandler(Creature& other) {
+    ++sledgeStartCount;
+    // The player's creature latches on when it carries the sledge attack (the game answers).
+    if (!other.useAI && canSledge_ON_thisCreature && sledgeStartCount >= 1 &&
+        AskGameHooks(&GameHooks::StartSledge, other, *this)) {
+        sledgeStartCount = 0;
+    }
+}
+
+void Creature::SledgeDamage() {
+    health = std::clamp(health - 2, 0.0f, 100.0f);
+    RaiseSliderEvent();
+    onDamage.Invoke();
+}
+
+// --- water triggers (the player's creature only) -----------------------------------------------
+
+namespace {
+bool IsWaterTrigger(const TriggerEvent& trigger) {
+    return trigger.other && trigger.other->GetNode().layer() == Layers::NameToLayer("Water");
+}
+}  // namespace
+
+void Creature::OnTriggerEnter(const TriggerEvent& trigger) {
+    OnTriggerStay(trigger);
+}
+
+void Creature::OnTriggerStay(const TriggerEvent& trigger) {
+    if (useAI || !IsWaterTrigger(trigger)) return;
+    isNearWater = true;
+    CallGameHooks(&GameHooks::ShowConsumeButton, true, ConsumeButton::Drink);
+}
+
+void Creature::OnTriggerExit(const TriggerEvent& trigger) {
+    if (useAI || !IsWaterTrigger(trigger)) return;
+    isNearWater = false;
+    CallGameHooks(&GameHooks::ShowConsumeButton, false, ConsumeButton::Drink);
+}
+
+void Creature::OnDestroy() {
+    if (BehaviorCensus* census = ai.census.Get()) census->Depart(*this);
 }
 
 }  // namespace dinosim

@@ -2,6 +2,7 @@
 
 #include "platform/render/render_test_scene.h"
 #include "scenes/ads_lab_scene.h"
+#include "scenes/ecosystem/ecosystem_scene.h"
 #include "scenes/parade/parade_scene.h"
 #include "scenes/sandbox_scene.h"
 #include "scenes/viewer_scene.h"
@@ -12,6 +13,8 @@ const std::vector<GameScene>& GameScenes() {
     static const std::vector<GameScene> scenes = {
         {kParadeSceneName, BuildParadeScene,
          "one creature of every species on the island, driven through its gaits"},
+        {kEcosystemSceneName, BuildEcosystemScene,
+         "200 creatures of mixed species living on the island on their own"},
         {kViewerSceneName, BuildViewerScene, "the island alone, with a free camera"},
         {kSandboxSceneName, BuildSandboxScene, "an empty world with a camera and a sun"},
         {"RenderTest", BuildRenderTestScene, "three boxes on a green ground, to check drawing"},

@@ -1,0 +1,429 @@
+// The AI's actions: each turns the behaviour of this step into the animation parameters the
+// player's input would write ("Move", "Idle", "Attack", "Turn", "Pitch", "OnGround"), refills the
+// need it serves (drinking, eating, sleeping), and at close range nudges the body straight at
+// its prey, where steering by force would overshoot. Called only from ExecuteBehavior, after it
+// has measured the goal (distTGT, angTGT, delta, actionDist).
+#include <cmath>
+
+#include "creature/ai/behavior_census.h"
+#include "creature/creature.h"
+#include "platform/animation/animator.h"
+#include "platform/core/node.h"
+#include "platform/core/random.h"
+#include "platform/math/math.h"
+#include "platform/physics/rigidbody.h"
+
+namespace dinosim {
+
+namespace {
+
+// The yaw the goal lies at, 0–360.
+float TargetYaw(const Creature& c) {
+    return EulerAngles(c.angTGT).y;
+}
+
+// +1 when the goal lies straight below the body, 0 level with it, −1 straight above.
+float GoalPitch(const Creature& c) {
+    const Rigidbody* rb = c.body.Get();
+    const Vec3 centre = rb ? rb->worldCenterOfMass() : c.GetNode().position();
+    const Vec3 toBody = centre - c.posTGT;
+    if (glm::dot(toBody, toBody) < 1e-10f) return 1;
+    return 1 - Angle(kUp, toBody) / 90;
+}
+
+bool Facing(const Creature& c) {
+    return std::abs(c.delta) <= 25;
+}
+
+// "Idle" 1 once in `odds` draws, else 0.
+int RareIdle(int odds) {
+    return Random::Range(0, odds) == 0 ? 1 : 0;
+}
+
+// The jaw (first child of the head) and the head tip (its first child), or the root when the
+// model lacks them.
+Vec3 JawPosition(const Creature& c) {
+    const Node* head = c.Head.Get();
+    const Node* jaw = head ? head->GetChild(0) : nullptr;
+    return jaw ? jaw->position() : c.GetNode().position();
+}
+Vec3 HeadTipPosition(const Creature& c) {
+    const Node* head = c.Head.Get();
+    const Node* jaw = head ? head->GetChild(0) : nullptr;
+    const Node* tip = jaw ? jaw->GetChild(0) : nullptr;
+    return tip ? tip->position() : JawPosition(c);
+}
+
+Vec3 CentreOf(const Creature& c) {
+    const Rigidbody* rb = c.body.Get();
+    return rb ? rb->worldCenterOfMass() : c.GetNode().position();
+}
+
+void NudgeBody(Creature& c, const Vec3& to) {
+    if (Rigidbody* rb = c.body.Get()) rb->MovePosition(to);
+}
+
+bool OnLand(const Creature& c) {
+    return !c.canSwim || (c.canWalk && !c.isInWater);
+}
+
+}  // namespace
+
+void Creature::AnmTurn(Vect type) {
+    Animator* a = anm.Get();
+    if (!a) return;
+    const float y = TargetYaw(*this);
+    switch (type) {
+        case Vect::forward:
+            a->SetFloat(kTurn, y + avoidAdd);
+            break;
+        case Vect::strafe:
+            a->SetFloat(kTurn, delta > 0 ? y + 90 : y - 90);
+            break;
+        case Vect::backward:
+            a->SetFloat(kTurn, delta > 0 ? y + 180 : y - 180);
+            break;
+        case Vect::zero:
+            // Back away from a goal behind or too close; otherwise turn on the spot toward it.
+            if (std::abs(delta) > 135 || (canSwim && distTGT < 0.9f * actionDist) ||
+                (canWalk && distTGT < 0.4f * actionDist)) {
+                a->SetInteger(kMove, -1);
+            } else if (delta > 45) {
+                a->SetInteger(kMove, 10);
+            } else if (delta < -45) {
+                a->SetInteger(kMove, -10);
+            }
+            a->SetFloat(kTurn, y);
+            break;
+    }
+}
+
+void Creature::AnmStop() {
+    Animator* a = anm.Get();
+    if (!a) return;
+    if (canAttack) a->SetBool(kAttack, false);
+    a->SetInteger(kMove, 0);
+    a->SetInteger(kIdle, 0);
+}
+
+void Creature::AnmIdles(int rndIdle, int idle1, int idle2, int idle3, int idle4) {
+    Animator* a = anm.Get();
+    if (!a) return;
+    if (canAttack) a->SetBool(kAttack, false);
+    a->SetInteger(kMove, 0);
+    switch (rndIdle) {
+        case 0:
+            a->SetInteger(kIdle, 0);
+            break;
+        case 1:
+            a->SetInteger(kIdle, idle1);
+            break;
+        case 2:
+            a->SetInteger(kIdle, idle2);
+            break;
+        case 3:
+            a->SetInteger(kIdle, idle3);
+            break;
+        case 4:
+            a->SetInteger(kIdle, idle4);
+            break;
+        default:
+            break;
+    }
+}
+
+void Creature::AnmWalk(int rndMove, int rndIdle, int idle1, int idle2, int idle3, int idle4) {
+    Animator* a = anm.Get();
+    if (!a) return;
+    if (canAttack) a->SetBool(kAttack, false);
+    if (canFly) {
+        a->SetFloat(kPitch, isOnGround ? 0.25f : GoalPitch(*this));
+        if (rndMove >= 96) {
+            AnmIdles(rndIdle, idle1, idle2, idle3, idle4);
+        } else {
+            a->SetInteger(kIdle, 0);
+            a->SetInteger(kMove, 1);
+        }
+    } else {
+        if (canSwim) a->SetFloat(kPitch, GoalPitch(*this));
+        if (rndMove >= 99) {
+            AnmIdles(rndIdle, idle1, idle2, idle3, idle4);
+        } else {
+            a->SetInteger(kMove, 1);
+            a->SetInteger(kIdle, (rndMove == 97 || rndMove == 98) ? 1 : 0);
+        }
+    }
+    AnmTurn(Vect::forward);
+}
+
+void Creature::AnmRun(int rndMove) {
+    Animator* a = anm.Get();
+    if (!a) return;
+    if (canAttack) a->SetBool(kAttack, false);
+    if (canSwim) a->SetFloat(kPitch, GoalPitch(*this));
+    if (canFly) a->SetFloat(kPitch, isOnGround ? -0.75f : GoalPitch(*this));
+    a->SetInteger(kIdle, rndMove >= 99 ? 1 : 0);
+    a->SetInteger(kMove, 2);
+    AnmTurn(Vect::forward);
+}
+
+void Creature::AnmDrink(int drink) {
+    Animator* a = anm.Get();
+    if (!a) return;
+    if (canAttack) a->SetBool(kAttack, false);
+    a->SetInteger(kMove, 0);
+    if (canFly && !isOnGround) {
+        a->SetFloat(kPitch, 0.25f);  // come down to the water first
+        return;
+    }
+    a->SetInteger(kIdle, drink);
+    water = std::min(water + 0.025f, 100.0f);
+    RaiseSliderEvent();
+    if (!ai.drankThisGoal) {
+        ai.drankThisGoal = true;
+        if (BehaviorCensus* census = BehaviorCensus::Of(*this)) ++census->totals.drinks;
+    }
+}
+
+void Creature::AnmSleep(int sleep) {
+    Animator* a = anm.Get();
+    if (!a) return;
+    if (canAttack) a->SetBool(kAttack, false);
+    a->SetInteger(kMove, 0);
+    if (canFly && !isOnGround) {
+        a->SetFloat(kPitch, 0.25f);  // land before resting
+        return;
+    }
+    stamina = std::min(stamina + 0.01f, 100.0f);
+    RaiseSliderEvent();
+    if (!ai.restedThisGoal) {
+        ai.restedThisGoal = true;
+        if (BehaviorCensus* census = BehaviorCensus::Of(*this)) ++census->totals.rests;
+    }
+    if (ai.sitIdleHash == 0) ai.sitIdleHash = StringToHash(specie + "|SitIdle");
+    if (StateIs(ai.sitIdleHash)) {
+        // A resting herbivore mostly sits and looks around; a carnivore keeps what it does.
+        if (herbivorous) a->SetInteger(kIdle, rndMove < 91 ? 0 : rndMove < 96 ? 1 : sleep);
+    } else {
+        a->SetInteger(kIdle, sleep);
+    }
+}
+
+void Creature::AnmEat(int rndMove, int eat, int rndIdle, int idle1, int idle2, int idle3,
+                      int idle4) {
+    Animator* a = anm.Get();
+    if (!a) return;
+    if (canAttack) a->SetBool(kAttack, false);
+    a->SetInteger(kMove, 0);
+    if (canSwim) {
+        NudgeBody(*this, GetNode().position() + (posTGT - HeadTipPosition(*this)) * 0.01f);
+        a->SetFloat(kPitch, GoalPitch(*this));
+    }
+    if (canFly && !isOnGround) {
+        a->SetFloat(kPitch, 0.25f);  // land by the food
+    } else if (delta > -45 && delta < 45) {
+        if (a->GetInteger(kIdle) == eat) {
+            food = std::min(food + 0.05f, 100.0f);
+            if (water < 25) water += 0.1f;
+            if (!ai.ateCarcassThisGoal) {
+                const Node* target = objTGT.Get();
+                const Creature* carcass = target ? target->GetComponent<Creature>() : nullptr;
+                if (carcass && carcass->health == 0) {
+                    ai.ateCarcassThisGoal = true;
+                    if (BehaviorCensus* census = BehaviorCensus::Of(*this))
+                        ++census->totals.carcassesEaten;
+                }
+            }
+        }
+        RaiseSliderEvent();
+        if (rndMove >= 51) {
+            a->SetInteger(kIdle, eat);
+        } else if (rndMove >= 26) {
+            a->SetInteger(kIdle, 0);
+        } else {
+            AnmIdles(rndIdle, idle1, idle2, idle3, idle4);
+        }
+    } else {
+        a->SetInteger(kIdle, 0);
+    }
+    AnmTurn(Vect::zero);
+}
+
+void Creature::AnmHunt(int rndMove, Creature* other) {
+    Animator* a = anm.Get();
+    if (!a) return;
+    if (canAttack) a->SetBool(kAttack, false);
+    const bool touching = objCOL.Get() && objCOL.Get() == objTGT.Get();
+    const Animator* preyAnimator = other ? other->anm.Get() : nullptr;
+    const bool noSprint =
+        (other && !(preyAnimator && preyAnimator->GetInteger(kMove) == 2)) || std::abs(delta) > 25;
+    const Vec3 position = GetNode().position();
+    const Node* target = objTGT.Get();
+
+    if (canFly) {
+        AnmTurn(Vect::forward);
+        a->SetBool(kOnGround, false);
+        isOnGround = false;
+        a->SetFloat(kPitch, GoalPitch(*this));
+        // Bring the jaw to one unit above the prey.
+        const Vec3 reach = position - JawPosition(*this) + GetNode().up();
+        if (other) {
+            Rigidbody* rb = body.Get();
+            const Rigidbody* preyBody = other->body.Get();
+            if (rb && preyBody) rb->SetVelocity(preyBody->velocity());
+            NudgeBody(*this, position + (CentreOf(*other) + reach - position) * 0.1f);
+        } else if (target) {
+            NudgeBody(*this, position + (target->position() + reach - position) * 0.025f);
+        }
+        if (rndMove <= 24) {
+            a->SetInteger(kMove, 1), a->SetBool(kAttack, true), a->SetInteger(kIdle, 0);
+        } else if (rndMove <= 74) {
+            a->SetInteger(kMove, -10), a->SetBool(kAttack, true), a->SetInteger(kIdle, 0);
+        } else {
+            a->SetInteger(kMove, -1), a->SetBool(kAttack, false), a->SetInteger(kIdle, 1);
+        }
+        return;
+    }
+
+    if (OnLand(*this)) {
+        if (touching) {
+            a->SetBool(kAttack, true);
+            AnmTurn(Vect::zero);
+        } else if (distTGT < actionDist) {
+            a->SetInteger(kMove, 0), a->SetBool(kAttack, false);
+            AnmTurn(Vect::zero);
+        } else if (distTGT < 1.25f * actionDist) {
+            a->SetInteger(kMove, rndMove >= 50 ? 2 : 1), a->SetBool(kAttack, true);
+            AnmTurn(Vect::forward);
+        } else {
+            // Sprint only after a running prey that lies ahead.
+            a->SetInteger(kMove, noSprint ? 0 : 2), a->SetBool(kAttack, false);
+            AnmTurn(Vect::forward);
+        }
+        return;
+    }
+
+    // Swimming.
+    const Vec3 goal = other ? CentreOf(*other) : target ? target->position() : posTGT;
+    NudgeBody(*this, position + (goal - JawPosition(*this)) * 0.01f);
+    a->SetInteger(kIdle, 0);
+    a->SetFloat(kPitch, GoalPitch(*this));
+    if (distTGT < actionDist) {
+        a->SetInteger(kMove, 0), a->SetBool(kAttack, false);
+        AnmTurn(Vect::zero);
+    } else if (distTGT < 1.25f * actionDist || touching) {
+        a->SetInteger(kMove, rndMove >= 50 ? 2 : 1), a->SetBool(kAttack, true);
+        AnmTurn(Vect::forward);
+    } else {
+        a->SetInteger(kMove, noSprint ? 0 : 2), a->SetBool(kAttack, false);
+        AnmTurn(Vect::forward);
+    }
+}
+
+void Creature::AnmBattle(int rndMove, int idle1, int idle2, int idle3, int idle4, Creature* other) {
+    Animator* a = anm.Get();
+    if (!a) return;
+    if (canAttack) a->SetBool(kAttack, false);
+    const float aD = actionDist;
+    const bool facing = Facing(*this);
+    const bool touching = objCOL.Get() && objCOL.Get() == objTGT.Get();
+    const Node* target = objTGT.Get();
+
+    if (canFly) {
+        AnmTurn(Vect::forward);
+        a->SetBool(kOnGround, false);
+        isOnGround = false;
+        a->SetFloat(kPitch, GoalPitch(*this));
+        if (rndMove >= 75) {
+            // Hover and feint.
+            if (distTGT >= 5 * aD) {
+                a->SetInteger(kMove, 2);
+                a->SetInteger(kIdle, RareIdle(100));
+            } else {
+                a->SetBool(kAttack, false);
+                a->SetInteger(kIdle, RareIdle(100));
+                const int move = rndMove >= 96   ? 1
+                                 : rndMove >= 91 ? -1
+                                 : rndMove >= 86 ? 10
+                                 : rndMove >= 81 ? -10
+                                                 : 0;
+                a->SetInteger(kMove, facing ? move : 0);
+            }
+        } else {
+            // Strike.
+            const Vec3 position = GetNode().position();
+            const Vec3 goal = other ? CentreOf(*other) : target ? target->position() : posTGT;
+            NudgeBody(*this, position + ((goal + (position - JawPosition(*this)) + GetNode().up()) -
+                                         position) *
+                                            0.025f);
+            a->SetBool(kAttack, touching || distTGT < 1.25f * aD);
+            const int move = rndMove >= 41   ? 1
+                             : rndMove >= 31 ? -1
+                             : rndMove >= 21 ? 10
+                             : rndMove >= 11 ? -10
+                                             : 0;
+            a->SetInteger(kMove, facing ? move : 0);
+        }
+        return;
+    }
+
+    if (OnLand(*this)) {
+        const bool engaged = distTGT < 2 * aD && (rndMove <= 74 || (other && other->rndMove <= 74));
+        if (engaged) {
+            a->SetInteger(kIdle, 0);
+            if (distTGT < aD) {
+                a->SetInteger(kMove, -1), a->SetBool(kAttack, false);  // step back
+            } else if (distTGT < 1.25f * aD) {
+                a->SetInteger(kMove, rndMove >= 25 ? 1 : 0), a->SetBool(kAttack, true);
+            } else {
+                a->SetInteger(kMove, rndMove >= 25 ? 2 : 1), a->SetBool(kAttack, true);
+            }
+            AnmTurn(Vect::forward);
+        } else if (distTGT >= 5 * aD) {
+            a->SetInteger(kMove, 2), a->SetBool(kAttack, false);
+            AnmTurn(Vect::forward);
+            a->SetInteger(kIdle, RareIdle(10));
+        } else if (distTGT < 2 * aD) {
+            a->SetBool(kAttack, false), a->SetInteger(kMove, -1);
+            AnmTurn(Vect::forward);
+            a->SetInteger(kIdle, RareIdle(10));
+        } else {
+            a->SetBool(kAttack, false);
+            if (rndMove <= 49 && (!other || other->rndMove <= 49)) {
+                a->SetInteger(kMove, 2);  // charge
+                AnmTurn(Vect::forward);
+                a->SetInteger(kIdle, RareIdle(10));
+            } else if (rndMove <= 74 && !canSwim) {
+                a->SetInteger(kMove, 1);  // circle
+                AnmTurn(Vect::strafe);
+                a->SetInteger(kIdle, RareIdle(10));
+            } else {
+                a->SetInteger(kMove, 0);  // pause
+                AnmTurn(Vect::forward);
+                AnmIdles(rndIdle, idle1, idle2, idle3, idle4);
+            }
+        }
+        return;
+    }
+
+    // Swimming.
+    a->SetFloat(kPitch, GoalPitch(*this));
+    if (std::abs(delta) < 25) {
+        AnmTurn(Vect::forward);
+        if (distTGT < 2 * aD) {
+            a->SetInteger(kMove, rndMove >= 50 ? 1 : 0), a->SetBool(kAttack, true);
+        } else {
+            a->SetInteger(kMove, 2), a->SetBool(kAttack, distTGT < 3 * aD);
+        }
+    } else if (rndMove <= 32) {
+        AnmTurn(Vect::strafe);
+        a->SetInteger(kMove, 1);
+    } else if (rndMove <= 65) {
+        AnmTurn(Vect::forward);
+        a->SetInteger(kMove, 2);
+    } else {
+        AnmTurn(Vect::zero);
+    }
+}
+
+}  // namespace dinosim

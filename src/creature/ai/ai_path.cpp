@@ -1,0 +1,122 @@
+// FindPath: a random reachable point ahead of the creature (or, fleeing, ahead of its pursuer's
+// heading) becomes its goal. Flyers pick points in the air or landing places, walkers points on
+// dry ground within sight, swimmers points under the surface. Each failure widens the next
+// search by 5 degrees on either side until the spread has gone all the way round.
+#include <cmath>
+
+#include "creature/ai/ai_sight.h"
+#include "creature/ai/behavior_names.h"
+#include "creature/creature.h"
+#include "creature/manager.h"
+#include "platform/animation/animator.h"
+#include "platform/core/node.h"
+#include "platform/core/random.h"
+#include "platform/math/math.h"
+#include "platform/terrain/terrain.h"
+
+namespace dinosim {
+
+namespace {
+constexpr float kFleeSpread = 15;
+constexpr float kWanderSpread = 45;
+constexpr float kWidenStep = 5;
+constexpr float kWidestSpread = 360;
+constexpr float kEdgeMargin = 5;  // metres inside the terrain's edge
+}  // namespace
+
+bool Creature::FindPath(bool invert) {
+    const Node* pursuer = invert ? objTGT.Get() : nullptr;
+    const Node& self = GetNode();
+    const float baseYaw = pursuer ? pursuer->eulerAngles().y : self.eulerAngles().y;
+    const float spread = (pursuer ? kFleeSpread : kWanderSpread) + angleAdd;
+    const float yaw = baseYaw + Random::Range(-spread, spread);
+    const float bz = boxscale.z;
+    const float w = withersSize;
+    const Vec3 position = self.position();
+    const Vec3 eye = position + kUp * w;
+    const Manager* manager = main.Get();
+    const int waterLayer = manager ? manager->waterLayer : Layers::kWater;
+    auto onWater = [&](const RaycastHit& hit) {
+        const Node* n = hit.node();
+        return n && n->layer() == waterLayer;
+    };
+    auto candidate = [&](float pitchDegrees, float distance) {
+        return position + Euler(pitchDegrees, yaw, 0) * kForward * distance;
+    };
+
+    bool found = false;
+    Vec3 c{0};
+    if (canFly) {
+        float p;
+        if (isOnGround) {
+            p = Random::Range(-90.0f, 0.0f);
+        } else if (posY < (lowAltitude ? -75.0f : -150.0f)) {
+            p = Random::Range(0.0f, 45.0f);  // high enough: head down
+        } else {
+            p = Random::Range(-15.0f, 0.0f);
+        }
+        c = candidate(p, Random::Range(10 * bz, 20 * bz));
+        if (behavior == behaviors::kToRepose) {
+            // A resting place: the ground below the point, or the point itself in open air.
+            RaycastHit hit;
+            if (!GroundBelow(*this, c + kUp * w, c - kUp * 200.0f, hit)) {
+                found = true;
+            } else if (!onWater(hit)) {
+                c = hit.point;
+                found = true;
+            }
+        } else {
+            found = SightClear(*this, eye, c + kUp * w);
+        }
+    } else if (canWalk && (!canSwim || (!isOnWater && !isInWater))) {
+        c = candidate(0, Random::Range(4 * bz, 10 * bz));
+        RaycastHit hit;
+        if (SightClear(*this, eye, c + kUp * w) &&
+            GroundBelow(*this, c + kUp * w, c - kUp * (2 * w), hit) && (canSwim || !onWater(hit))) {
+            c = hit.point;
+            found = true;
+        }
+    } else if (canSwim) {
+        float p;
+        if (!isInWater) {
+            p = Random::Range(0.0f, 45.0f);
+        } else if (lowAltitude) {
+            p = isOnGround ? 0.0f : Random::Range(0.0f, 45.0f);
+        } else {
+            p = isOnWater ? Random::Range(0.0f, 45.0f) : Random::Range(-60.0f, 60.0f);
+        }
+        const float distance =
+            pursuer ? Random::Range(10 * bz, 20 * bz) : Random::Range(4 * bz, 15 * bz);
+        c = candidate(p, distance);
+        found = !(isInWater && c.y > waterY) && SightClear(*this, eye, c + kUp * w);
+    }
+
+    // The world ends at the edge of the island's terrain: no goal lies beyond it.
+    if (found && manager) {
+        if (const Terrain* terrain = manager->t.Get(); terrain && terrain->terrainData()) {
+            const Vec3 origin = terrain->position();
+            const Vec3 size = terrain->terrainData()->size();
+            found = c.x >= origin.x + kEdgeMargin && c.x <= origin.x + size.x - kEdgeMargin &&
+                    c.z >= origin.z + kEdgeMargin && c.z <= origin.z + size.z - kEdgeMargin;
+        }
+    }
+    if (angleAdd > kWidestSpread) {
+        angleAdd = 0;
+        posTGT = Vec3(0);
+        return false;
+    }
+    if (found) {
+        angleAdd = 0;
+        posTGT = c;
+        return true;
+    }
+    angleAdd += kWidenStep;
+    if (Animator* a = anm.Get()) {
+        a->SetInteger(kMove, 0);
+        a->SetInteger(kIdle, 0);
+    }
+    if (!invert) posTGT = Vec3(0);
+    return false;
+}
+
+}  // namespace dinosim

@@ -1,0 +1,336 @@
+// The AI's target searches: water, food, prey, friends, threats and authored targets. Each looks
+// at the world and, when it finds something, writes the goal (`behavior`, `posTGT`, usually
+// `objTGT`). Searches over other creatures go through the manager's CreatureGrid, which hands
+// them the creatures in range in registry order, so the first (or last) match is the one a walk
+// of the whole registry would find.
+#include <cmath>
+
+#include "creature/ai/ai_sight.h"
+#include "creature/ai/behavior_names.h"
+#include "creature/ai/creature_grid.h"
+#include "creature/creature.h"
+#include "creature/manager.h"
+#include "platform/core/node.h"
+#include "platform/math/math.h"
+#include "platform/physics/physics.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/terrain/terrain.h"
+
+namespace dinosim {
+
+namespace {
+
+namespace B = behaviors;
+
+constexpr float kNeedThreshold = 75;  // food and water: a friend's meal or drink tempts below it
+constexpr float kHealthToFight = 25;  // a herbivore stands its ground only above it
+constexpr float kBrowserWithers = 8;  // taller herbivores browse trees, smaller ones graze
+constexpr float kBrowseReach = 50;
+
+// The creatures registered with this creature's manager within `radius` of it, in registry
+// order (a superset; callers test the distance). Empty without a manager.
+const std::vector<Creature*>& CreaturesNear(Creature& self, float radius) {
+    static const std::vector<Creature*> none;
+    Manager* manager = self.main.Get();
+    if (!manager) return none;
+    return CreatureGrid::For(*manager).Near(self.GetNode().position(), radius);
+}
+
+Vec3 CentreOf(const Creature& c) {
+    const Rigidbody* rb = c.body.Get();
+    return rb ? rb->worldCenterOfMass() : c.GetNode().position();
+}
+
+float RootDistance(const Creature& a, const Creature& b) {
+    return glm::distance(a.GetNode().position(), b.GetNode().position());
+}
+
+// A carnivore's candidate food or prey must share its medium.
+bool OutOfReach(const Creature& self, const Creature& c) {
+    return (!self.canSwim && c.isInWater) || (self.canSwim && !self.canWalk && !c.isInWater);
+}
+
+bool Targets(const Creature& c, const Creature& self) {
+    return c.objTGT.Get() == &self.GetNode();
+}
+
+void SetGoal(Creature& self, const char* behavior, const Creature& target) {
+    self.behavior = behavior;
+    self.objTGT = target.GetNode().Self();
+    self.posTGT = CentreOf(target);
+}
+
+// Joining what a friend of the own kind does (FindFriend and a custom friend share this).
+// False when the friend is doing nothing worth joining.
+bool JoinActivity(Creature& self, Creature& friendly, const char* huntAs) {
+    if (B::IsHunting(friendly.behavior) && !Targets(friendly, self)) {
+        self.behavior = huntAs;
+    } else if (friendly.behavior == B::kBattle && !Targets(friendly, self)) {
+        self.behavior = B::kBattle;
+    } else if (B::IsAtFood(friendly.behavior) && self.food < kNeedThreshold) {
+        self.behavior = B::kToFood;
+    } else if (B::IsAtWater(friendly.behavior) && self.water < kNeedThreshold) {
+        self.behavior = B::kToWater;
+        self.posTGT = friendly.posTGT;
+        return true;
+    } else {
+        return false;
+    }
+    self.objTGT = friendly.objTGT;
+    self.posTGT = friendly.posTGT;
+    return true;
+}
+
+}  // namespace
+
+// --- water ---------------------------------------------------------------------------------------
+
+bool Creature::FindWater() {
+    objTGT.Reset();
+    const Manager* manager = main.Get();
+    const int waterLayer = manager ? manager->waterLayer : Layers::kWater;
+    const float w = withersSize;
+    const Vec3 position = GetNode().position();
+    const Vec3 eye = position + kUp * w;
+    // Rings of the creature's own height outward; without a height there are no rings.
+    for (float r = w; w > 0 && r < waterMaxRange; r += w) {
+        for (int a = 0; a < 360; a += 15) {
+            const float rad = static_cast<float>(a) * Deg2Rad;
+            const Vec3 o = position + Vec3(std::sin(rad), 0, std::cos(rad)) * r + kUp * w;
+            RaycastHit hit;
+            if (!Physics::Raycast(o, -kUp, hit, kInfinity, kDefaultRaycastLayers)) continue;
+            if (!SightClear(*this, eye, o, LayerMask::All())) continue;
+            const Node* hitNode = hit.node();
+            if (hitNode && hitNode->layer() == waterLayer &&
+                Physics::Linecast(hit.point, hit.point - kUp, LayerMask::All(),
+                                  QueryTriggerInteraction::Ignore)) {
+                behavior = B::kToWater;
+                posTGT = hit.point;
+                return true;
+            }
+        }
+    }
+    posTGT = Vec3(0);
+    return false;
+}
+
+// --- food ----------------------------------------------------------------------------------------
+
+bool Creature::FindFood() {
+    const Vec3 position = GetNode().position();
+    if (!herbivorous) {
+        for (Creature* c : CreaturesNear(*this, foodMaxRange)) {
+            if (c == this || RootDistance(*this, *c) > foodMaxRange || OutOfReach(*this, *c))
+                continue;
+            if (c->isDead) {
+                SetGoal(*this, B::kToFood, *c);
+                return true;
+            }
+        }
+    } else if (const Terrain* terrain = main.Get() ? main->t.Get() : nullptr) {
+        const float w = withersSize;
+        const Vec3 eye = position + kUp * w;
+        if (w > kBrowserWithers) {
+            // A browser looks for a tree within reach, heading by heading.
+            const Manager* manager = main.Get();
+            const LayerMask trees = LayerMask::Of(manager->treeLayer);
+            for (int a = 0; a < 360; ++a) {
+                const float rad = static_cast<float>(a) * Deg2Rad;
+                const Vec3 d{std::sin(rad), 0, std::cos(rad)};
+                RaycastHit hit;
+                if (Physics::Linecast(eye + d * kBrowseReach, eye, hit, trees,
+                                      QueryTriggerInteraction::Ignore)) {
+                    behavior = B::kToFood;
+                    posTGT = hit.point;
+                    return true;
+                }
+            }
+        } else if (const TerrainData* data = terrain->terrainData()) {
+            // A grazer looks for grass in the detail cells just behind its own.
+            const Vec3 origin = terrain->position();
+            const Vec3 size = data->size();
+            const float tres = static_cast<float>(data->detailResolution());
+            const float gx = (position.x - origin.x) / size.x * tres - 2;
+            const float gz = (position.z - origin.z) / size.z * tres - 2;
+            for (float z = gz; tres > 0 && z <= gz + 1; z += 1) {
+                for (float x = gx; x <= gx + 1; x += 1) {
+                    for (int layer = 0; layer < data->detailPrototypeCount(); ++layer) {
+                        if (data->GetDetailDensity(int(x), int(z), layer) <= 0) continue;
+                        Vec3 spot{origin.x + x * size.x / tres, 0, origin.z + z * size.z / tres};
+                        spot.y = terrain->SampleHeight(spot);
+                        posTGT = spot;
+                        if (SightClear(*this, eye, spot + kUp * w)) {
+                            objTGT.Reset();
+                            behavior = B::kToFood;
+                            return true;
+                        }
+                    }
+                }
+            }
+        }
+    }
+    objTGT.Reset();
+    posTGT = Vec3(0);
+    return false;
+}
+
+// --- prey ----------------------------------------------------------------------------------------
+
+bool Creature::FindPrey() {
+    const float w = withersSize;
+    // A smaller carnivore of another kind is proper prey and beats the starving fallback (larger
+    // carnivores, the own kind); among each kind the last one found wins. Goal object and goal
+    // position always name the same creature.
+    Creature* rival = nullptr;
+    Creature* fallback = nullptr;
+    for (Creature* c : CreaturesNear(*this, preyMaxRange)) {
+        if (c == this || RootDistance(*this, *c) > preyMaxRange || OutOfReach(*this, *c)) continue;
+        if (c->herbivorous && c->withersSize < 3 * w) {
+            SetGoal(*this, B::kToHunt, *c);
+            return true;
+        }
+        if (!c->herbivorous && c->specie != specie && c->withersSize < 1.5f * w) {
+            rival = c;
+        } else if (food == 0 && c->withersSize < 3 * w) {
+            fallback = c;
+        }
+    }
+    if (Creature* prey = rival ? rival : fallback) {
+        SetGoal(*this, B::kToHunt, *prey);
+        return true;
+    }
+    return false;
+}
+
+// --- friends -------------------------------------------------------------------------------------
+
+bool Creature::FindFriend() {
+    const float nearest = 25 * boxscale.x;
+    for (Creature* c : CreaturesNear(*this, friendMaxRange)) {
+        if (c == this || c->isDead || c->specie != specie) continue;
+        const float d = RootDistance(*this, *c);
+        if (d < nearest || d > friendMaxRange) continue;
+        // Swimmers meet in the water; walkers, amphibians included, on land.
+        if (c->isInWater ? !canSwim : (canSwim && !canWalk)) continue;
+        if (!JoinActivity(*this, *c, B::kToHunt)) {
+            lookTGT = c->GetNode().position();
+            SetGoal(*this, B::kToHerd, *c);
+        }
+        return true;
+    }
+    objTGT.Reset();
+    posTGT = Vec3(0);
+    return false;
+}
+
+// --- threats -------------------------------------------------------------------------------------
+
+bool Creature::FindEnemy() {
+    if (loop != 0 || behavior == B::kToFlee || behavior == B::kBattle || B::IsHunting(behavior) ||
+        behavior == B::kToTarget) {
+        return false;
+    }
+    const float bz = boxscale.z;
+    for (Creature* c : CreaturesNear(*this, static_cast<float>(enemyMaxRange))) {
+        if (c == this || c->isDead || RootDistance(*this, *c) > enemyMaxRange) continue;
+        const bool hunts = B::IsHunting(c->behavior);
+        const bool fights = c->behavior == B::kBattle;
+        const float cz = c->boxscale.z;
+        if (!herbivorous && !c->herbivorous) {
+            if (!hunts && !fights) continue;
+            if (c->specie == specie && !Targets(*c, *this)) continue;
+            if (bz <= cz / 1.5f) {
+                behavior = B::kToFlee;
+                objTGT = c->GetNode().Self();
+                FindPath(true);
+            } else {
+                behavior = B::kBattle;
+                objTGT = c->GetNode().Self();
+                posTGT = c->GetNode().position();
+            }
+            return true;
+        }
+        if (!herbivorous && c->herbivorous) {
+            // A herbivore that fights this carnivore: it flees one three times its size or more,
+            // and fights back against a smaller one.
+            if (!fights || !Targets(*c, *this)) continue;
+            behaviorCount = 1000;
+            objTGT = c->GetNode().Self();
+            if (bz <= cz / 3) {
+                behavior = B::kToFlee;
+                FindPath(true);
+            } else {
+                behavior = B::kBattle;
+                posTGT = CentreOf(*c);
+            }
+            return true;
+        }
+        if (herbivorous && !c->herbivorous) {
+            if (!hunts && !(fights && Targets(*c, *this))) continue;
+            behaviorCount = 1000;
+            objTGT = c->GetNode().Self();
+            if (canAttack && bz > cz / 3 && health > kHealthToFight && Targets(*c, *this)) {
+                behavior = B::kBattle;
+                posTGT = CentreOf(*c);
+            } else {
+                behavior = B::kToFlee;
+                FindPath(true);
+            }
+            return true;
+        }
+        // Two herbivores leave each other alone.
+    }
+    return false;
+}
+
+// --- authored targets ----------------------------------------------------------------------------
+
+bool Creature::FindCustomTarget() {
+    if (loop != 0) return true;
+    const Vec3 position = GetNode().position();
+    for (std::size_t i = 0; i < targetEditor.size();) {
+        Node* object = targetEditor[i]._TargetObject.Get();
+        if (!object) {
+            targetEditor.erase(targetEditor.begin() + static_cast<std::ptrdiff_t>(i));
+            continue;
+        }
+        const TargetEditor& entry = targetEditor[i++];
+        const float d = glm::distance(position, object->position());
+        if (entry.MaxRange != 0 && d > static_cast<float>(entry.MaxRange)) continue;
+        Creature* c = object->GetComponent<Creature>();
+        if (c == this) continue;
+
+        if (entry._TargetType == TargetTypes::Enemy) {
+            if (canAttack) {
+                objTGT = object->Self();
+                posTGT = object->position();
+                behavior = d <= static_cast<float>(enemyMaxRange) ? B::kBattle : B::kToTarget;
+                return true;
+            }
+            if (d < static_cast<float>(enemyMaxRange)) {
+                objTGT = object->Self();
+                behavior = B::kToFlee;
+                FindPath(true);
+                return true;
+            }
+            continue;
+        }
+
+        // A friend: approach it, or join what it does, unless already close.
+        if (d < 10 * boxscale.z) continue;
+        if (!c) {
+            objTGT = object->Self();
+            lookTGT = posTGT = object->position();
+            behavior = B::kToFriend;
+            return true;
+        }
+        if (!JoinActivity(*this, *c, herbivorous ? B::kBattle : B::kToHunt)) {
+            lookTGT = object->position();
+            SetGoal(*this, B::kToFriend, *c);
+        }
+        return true;
+    }
+    return false;
+}
+
+}  // namespace dinosim

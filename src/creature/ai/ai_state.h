@@ -1,0 +1,28 @@
+#pragma once
+// What the AI keeps for itself beside the creature's shared fields: the behaviour it ended its
+// last step in (to notice changes cheaply), whether the current goal has already been counted
+// as a drink, a meal of carrion or a rest (so the run's totals count each once), the run's
+// behaviour census it reports to, and scratch space for ray tests so a search allocates nothing
+// once it has run.
+
+#include <vector>
+
+#include "platform/core/ref.h"
+#include "platform/physics/physics_types.h"
+
+namespace dinosim {
+
+class BehaviorCensus;
+
+struct AIState {
+    int lastBehavior = 0;  // hash of `behavior` after the last AI step
+    bool drankThisGoal = false;
+    bool ateCarcassThisGoal = false;
+    bool restedThisGoal = false;
+    bool censusLooked = false;
+    int sitIdleHash = 0;  // "<specie>|SitIdle", hashed on first use
+    Ref<BehaviorCensus> census;
+    std::vector<RaycastHit> hits;  // sight-test scratch
+};
+
+}  // namespace dinosim
