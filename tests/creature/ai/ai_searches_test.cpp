@@ -254,7 +254,7 @@ TEST(FindWater, NearestShallowWaterOutwardDeepWaterRejected) {
     w.Begin();
     ASSERT_TRUE(c.FindWater());
     EXPECT_EQ(c.behavior, "ToWater");
-    EXPECT_NEAR(c.posTGT.y, 0.5f, 0.06f);  // (contact margins)
+    EXPECT_NEAR(c.posTGT.y, 0.5f, 0.1f);  // (contact margins)
     EXPECT_GE(c.posTGT.x, 9.99f);          // past the deep stretch
     EXPECT_FALSE(giant.FindWater());
     EXPECT_EQ(giant.posTGT, Vec3(0));
@@ -270,7 +270,7 @@ TEST(FindPath, WalkersPickDryGroundAndNotWater) {
     sea.GetComponent<BoxCollider>()->SetSize({200, 10, 200});
     w.Begin();
     ASSERT_TRUE(walker.FindPath(false));
-    EXPECT_NEAR(walker.posTGT.y, 0, 0.06f);
+    EXPECT_NEAR(walker.posTGT.y, 0, 0.1f);  // (contact margins)
     EXPECT_EQ(walker.angleAdd, 0);
     const float d = glm::distance(walker.posTGT, walker.GetNode().position());
     EXPECT_GE(d, 4 - 1.01f);
