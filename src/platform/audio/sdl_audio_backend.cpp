@@ -6,10 +6,13 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/window/sdl_messages.h"
+
 namespace dinosim {
 
 std::unique_ptr<SdlAudioBackend> SdlAudioBackend::Open(std::string& error) {
     std::unique_ptr<SdlAudioBackend> backend(new SdlAudioBackend());
+    RouteSdlMessagesToLog();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         error = std::string("SDL audio could not start: ") + SDL_GetError();
         return nullptr;

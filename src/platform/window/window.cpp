@@ -5,6 +5,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/window/sdl_messages.h"
 
 namespace dinosim {
 
@@ -19,6 +20,7 @@ std::string SdlError(const char* what) {
 }  // namespace
 
 std::unique_ptr<Window> Window::Open(const WindowSettings& settings, std::string& error) {
+    RouteSdlMessagesToLog();
     if (SDL_InitSubSystem(kSubsystems) != 0) {
         error = SdlError("cannot start the video system");
         return nullptr;
