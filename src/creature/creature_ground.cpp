@@ -10,6 +10,7 @@
 #include <algorithm>
 
 #include "creature/creature.h"
+#include "creature/ground/ground_probe.h"
 #include "creature/ground/leg_solvers.h"
 #include "creature/manager.h"
 #include "platform/core/node.h"
@@ -22,54 +23,11 @@ namespace dinosim {
 
 namespace {
 
-
-constexpr LayerMask kGroundMask = LayerMask::Of(Layers::kDefault);
-
-// The ground below `from` within `length`, looking through the creature's own colliders (its
-// legs and body stand on the first layer too).
-bool GroundRay(const Vec3& from, float length, const Rigidbody* self, RaycastHit& hit) {
-    Vec3 origin = from;
-    float left = length;
-    for (int pass = 0; pass < 6 && left > 0; ++pass) {
-        if (!Physics::Raycast(origin, -kUp, left, hit, kGroundMask,
-                              QueryTriggerInteraction::Ignore)) {
-            return false;
-        }
-        if (!self || hit.rigidbody.Get() != self) return true;
-        // Start again just inside the own collider, which a ray then passes through.
-        const float skip = hit.distance + 1e-3f;
-        origin -= kUp * skip;
-        left -= skip;
-    }
-    return false;
-}
-
-// One foot's ground: by ray from the foot raised by `withers` over `length`, or by terrain.
-// A miss leaves the normal and sets only the height to the sentinel; returns whether found.
-bool SampleFoot(const Node* foot, bool byRay, const Manager* manager, const Rigidbody* self,
-                float withers, float length, float sentinel, Vec3& hit, Vec3& normal) {
-    if (!foot) {
-        hit.y = sentinel;
-        return false;
-    }
-    const Vec3 at = foot->position();
-    if (byRay) {
-        RaycastHit ray;
-        if (GroundRay(at + kUp * withers, length, self, ray)) {
-            hit = ray.point;
-            normal = ray.normal;
-            return true;
-        }
-    } else {
-        float height = 0;
-        Vec3 n;
-        if (manager && manager->SampleTerrainHeight(at, height) &&
-            manager->SampleTerrainNormal(at, n)) {
-            hit = {at.x, height, at.z};
-            normal = n;
-            return true;
-        }
-    }
+// One foot's ground, under its foot bone. A miss leaves the normal and sets only the height to
+// the sentinel; returns whether ground was found.
+bool SampleFoot(const Node* foot, const ground::GroundProbe& probe, float sentinel, Vec3& hit,
+                Vec3& normal) {
+    if (foot && probe.Sample(foot->position(), hit, normal)) return true;
     hit.y = sentinel;
     return false;
 }
@@ -90,66 +48,48 @@ void Creature::GetGroundPos(IkType ikType, Node* RLeg1, Node* RLeg2, Node* RLeg3
     // A scene without a terrain can only find its ground by rays.
     const bool byRay = !manager || manager->useRaycast || !manager->t.Get();
     Rigidbody* rb = body.Get();
+    // Body rays start at the withers; terrain samples need no reach.
+    ground::GroundProbe probe{manager, rb, byRay, withersSize, 1.5f * withersSize};
+    auto sampleBody = [&](const Vec3& at) {
+        Vec3 point, n;
+        if (!probe.Sample(at, point, n)) return false;
+        posY = point.y;
+        normal = n;
+        return true;
+    };
 
     const bool simple = isDead || ikType == IkType::None || isInWater || !isOnGround;
     if (simple) {
-        if (byRay) {
-            RaycastHit hit;
-            if (GroundRay(position + kUp * withersSize, 1.5f * withersSize, rb, hit)) {
-                posY = hit.point.y;
-                normal = hit.normal;
-            }
-        } else {
-            float height = 0;
-            Vec3 n;
-            if (manager->SampleTerrainHeight(position, height) &&
-                manager->SampleTerrainNormal(position, n)) {
-                posY = height;
-                normal = n;
-            }
-        }
+        sampleBody(position);
     } else if (ikType == IkType::Flying) {
-        // Ray mode: no ground under the body within reach leaves everything but the flags.
-        if (byRay) {
-            RaycastHit hit;
-            if (GroundRay(position + kUp * withersSize, 4 * withersSize, rb, hit)) {
-                normal = hit.normal;
-                const float reach = 4 * withersSize;
-                const Node* feet[] = {RArm3, LArm3, RLeg3, LLeg3};
-                Vec3* hits[] = {&FR_HIT, &FL_HIT, &BR_HIT, &BL_HIT};
-                Vec3* norms[] = {&FR_Norm, &FL_Norm, &BR_Norm, &BL_Norm};
-                for (int i = 0; i < 4; ++i) {
-                    *norms[i] = hit.normal;  // kept where the foot's own ray misses
-                    SampleFoot(feet[i], true, manager, rb, withersSize, reach, sentinel, *hits[i],
-                               *norms[i]);
-                }
-                posY = hit.point.y;
+        probe.rayLength = 4 * withersSize;
+        // By ray, no ground under the body within reach leaves everything but the flags, and
+        // a foot without ground of its own keeps the body's normal.
+        Vec3 bodyPoint, bodyNormal;
+        if (!byRay || probe.Sample(position, bodyPoint, bodyNormal)) {
+            if (!byRay) sampleBody(position);
+            const Node* feet[] = {RArm3, LArm3, RLeg3, LLeg3};
+            Vec3* hits[] = {&FR_HIT, &FL_HIT, &BR_HIT, &BL_HIT};
+            Vec3* norms[] = {&FR_Norm, &FL_Norm, &BR_Norm, &BL_Norm};
+            for (int i = 0; i < 4; ++i) {
+                if (byRay) *norms[i] = bodyNormal;
+                SampleFoot(feet[i], probe, sentinel, *hits[i], *norms[i]);
             }
-        } else {
-            float height = 0;
-            Vec3 n;
-            if (manager->SampleTerrainHeight(position, height) &&
-                manager->SampleTerrainNormal(position, n)) {
-                posY = height;
-                normal = n;
+            if (byRay) {
+                posY = bodyPoint.y;
+                normal = bodyNormal;
             }
-            SampleFoot(RLeg3, false, manager, rb, 0, 0, sentinel, BR_HIT, BR_Norm);
-            SampleFoot(LLeg3, false, manager, rb, 0, 0, sentinel, BL_HIT, BL_Norm);
-            SampleFoot(RArm3, false, manager, rb, 0, 0, sentinel, FR_HIT, FR_Norm);
-            SampleFoot(LArm3, false, manager, rb, 0, 0, sentinel, FL_HIT, FL_Norm);
         }
     } else if (ikType == IkType::Convex || ikType == IkType::Quad) {
-        const float reach = 2 * withersSize;
-        const float withers = byRay ? withersSize : 0;
-        Vec3* hits[] = {&FR_HIT, &FL_HIT, &BR_HIT, &BL_HIT};
+        probe.rayLength = 2 * withersSize;
         const Node* feet[] = {RArm3, LArm3, RLeg3, LLeg3};
+        Vec3* hits[] = {&FR_HIT, &FL_HIT, &BR_HIT, &BL_HIT};
         Vec3* norms[] = {&FR_Norm, &FL_Norm, &BR_Norm, &BL_Norm};
         bool found[4];
         int count = 0;
         float sum = 0, lowest = 0;
         for (int i = 0; i < 4; ++i) {
-            found[i] = SampleFoot(feet[i], byRay, manager, rb, withers, reach, sentinel, *hits[i],
-                                  *norms[i]);
+            found[i] = SampleFoot(feet[i], probe, sentinel, *hits[i], *norms[i]);
             if (!found[i]) continue;
             lowest = count == 0 ? hits[i]->y : std::min(lowest, hits[i]->y);
             sum += hits[i]->y;
@@ -187,18 +127,18 @@ void Creature::GetGroundPos(IkType ikType, Node* RLeg1, Node* RLeg2, Node* RLeg3
             normal = Vec3(0);
         }
     } else {  // SmBiped, LgBiped
-        const float withers = byRay ? withersSize : 0;
+        probe.rayLength = 2 * withersSize;
         if (byRay) {
-            RaycastHit hit;
-            if (GroundRay(position + root.forward() * 2.0f + kUp, 2 * withersSize, rb, hit)) {
-                posY = hit.point.y;
-                normal = hit.normal;
+            // A probe two units ahead, from one unit up.
+            ground::GroundProbe ahead{manager, rb, true, 1, 2 * withersSize};
+            Vec3 point, n;
+            if (ahead.Sample(position + root.forward() * 2.0f, point, n)) {
+                posY = point.y;
+                normal = n;
             }
         }
-        const bool right = SampleFoot(RLeg3, byRay, manager, rb, withers, 2 * withersSize, sentinel,
-                                      BR_HIT, BR_Norm);
-        const bool left = SampleFoot(LLeg3, byRay, manager, rb, withers, 2 * withersSize, sentinel,
-                                     BL_HIT, BL_Norm);
+        const bool right = SampleFoot(RLeg3, probe, sentinel, BR_HIT, BR_Norm);
+        const bool left = SampleFoot(LLeg3, probe, sentinel, BL_HIT, BL_Norm);
         // One foot without ground stands on the other's height (see the four-legged case).
         const float rightY = right ? BR_HIT.y : left ? BL_HIT.y : sentinel;
         const float leftY = left ? BL_HIT.y : rightY;
@@ -253,7 +193,8 @@ void Creature::GetGroundPos(IkType ikType, Node* RLeg1, Node* RLeg2, Node* RLeg3
                                   {LArm1, LArm2, LArm3},
                                   {RLeg1, RLeg2, RLeg3},
                                   {LLeg1, LLeg2, LLeg3}};
-        ground::SolveLegs(*this, ikType, limbs, FeetOffset);
+        probe.rayLength = 2 * withersSize;
+        ground::SolveLegs(*this, ikType, limbs, FeetOffset, probe);
     }
 }
 

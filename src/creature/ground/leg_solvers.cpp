@@ -16,7 +16,6 @@ namespace dinosim::ground {
 
 namespace {
 
-
 // A joint turn made of the leg's knee angle (X1) and its hip correction (Add).
 struct Term {
     float x1 = 0, add = 0;
@@ -203,8 +202,7 @@ Vec3 GroundUnder(const Vec3& point, const Vec3& ground, const Vec3& normal) {
 // V is the animated sole, W the ground point mirrored through the sole as the turns left it,
 // R a point at the leg's height above V; with the sole on the ground W is V and the error 0.
 float AltitudeError(const LegPlan& plan, const Vec3& before, const Vec3& after, const Vec3& hip,
-                    const Vec3& sampled, const Vec3& normal, const Vec3& up) {
-    const Vec3 ground = GroundUnder(before, sampled, normal);
+                    const Vec3& ground, const Vec3& up) {
     const Vec3 V = before;
     const Vec3 W = ground + (ground - after);
     const Vec3 R = plan.form == AltForm::Lowered
@@ -217,7 +215,8 @@ float AltitudeError(const LegPlan& plan, const Vec3& before, const Vec3& after, 
 
 // One leg of any solver: apply the angles, measure, and (when `keepAdd`) record the hip
 // correction. A leg missing a bone or a named child is left as animated.
-void SolveLeg(const Limb& limb, const LegPlan& plan, LegState s, const Body& body, bool keepAdd) {
+void SolveLeg(const Limb& limb, const LegPlan& plan, LegState s, const Body& body,
+              const GroundProbe& probe, bool keepAdd) {
     if (!limb.upper || !limb.middle || !limb.lower || !limb.upper->parent()) return;
     Node& foot = *limb.lower;
     Chain ch{{limb.upper, limb.middle, limb.lower}, WorldPose(*limb.upper->parent()), {}};
@@ -268,7 +267,12 @@ void SolveLeg(const Limb& limb, const LegPlan& plan, LegState s, const Body& bod
         }
     }
 
-    s.alt = AltitudeError(plan, soleBefore, ch.At(plan.soleAfter), hip, s.hit, s.norm, body.up);
+    // The ground right under the sole; where a probe finds none, the plane of the foot's own
+    // sample is carried over to it.
+    Vec3 ground, groundNormal;
+    if (!probe.Sample(soleBefore, ground, groundNormal))
+        ground = GroundUnder(soleBefore, s.hit, s.norm);
+    s.alt = AltitudeError(plan, soleBefore, ch.At(plan.soleAfter), hip, ground, body.up);
     s.a = a;
     if (keepAdd) {
         s.add = Angle(ch.pose[0].position - ch.pose[1].position,
@@ -310,11 +314,18 @@ void Decay(LegState s, float f) {
 
 }  // namespace
 
+Vec3 SolePoint(IkType kind, bool fore, const Node& foot) {
+    ChildPath path = kToe;
+    if (kind == IkType::Flying) path = fore ? kFingerTip : kToe2Tip;
+    const Node* sole = ChildAt(foot, path);
+    return (sole ? sole : &foot)->position();
+}
+
 float KneeTarget(float alt, float limit) {
     return alt <= limit ? std::min(-alt, 0.0f) : -limit;
 }
 
-void SolveLegs(Creature& c, IkType kind, const Limbs& limbs, float) {
+void SolveLegs(Creature& c, IkType kind, const Limbs& limbs, float, const GroundProbe& probe) {
     const Node& root = c.GetNode();
     const Body body{root.position(), root.up(), root.right(), root.forward()};
     const bool keepAdd = Planted(c, kind);
@@ -326,17 +337,19 @@ void SolveLegs(Creature& c, IkType kind, const Limbs& limbs, float) {
                                     : kind == IkType::Convex ? ConvexLeg
                                                              : FlyingLeg;
             const LegPlan fore = plan(true), hind = plan(false);
-            SolveLeg(limbs.frontRight, fore, Front(c, true), body, keepAdd);
-            SolveLeg(limbs.frontLeft, fore, Front(c, false), body, keepAdd);
-            SolveLeg(limbs.backRight, hind, Back(c, true, false), body, keepAdd);
-            SolveLeg(limbs.backLeft, hind, Back(c, false, false), body, keepAdd);
+            SolveLeg(limbs.frontRight, fore, Front(c, true), body, probe, keepAdd);
+            SolveLeg(limbs.frontLeft, fore, Front(c, false), body, probe, keepAdd);
+            SolveLeg(limbs.backRight, hind, Back(c, true, false), body, probe, keepAdd);
+            SolveLeg(limbs.backLeft, hind, Back(c, false, false), body, probe, keepAdd);
             break;
         }
         case IkType::SmBiped:
         case IkType::LgBiped: {
             const bool large = kind == IkType::LgBiped;
-            SolveLeg(limbs.backRight, BipedLeg(large, true), Back(c, true, true), body, keepAdd);
-            SolveLeg(limbs.backLeft, BipedLeg(large, false), Back(c, false, true), body, keepAdd);
+            SolveLeg(limbs.backRight, BipedLeg(large, true), Back(c, true, true), body, probe,
+                     keepAdd);
+            SolveLeg(limbs.backLeft, BipedLeg(large, false), Back(c, false, true), body, probe,
+                     keepAdd);
             break;
         }
         case IkType::None:

@@ -13,6 +13,7 @@
 // Nothing here allocates; a leg whose bones are missing is skipped.
 
 #include "creature/creature.h"
+#include "creature/ground/ground_probe.h"
 
 namespace dinosim::ground {
 
@@ -29,12 +30,19 @@ struct Limbs {
     Limb frontRight, frontLeft, backRight, backLeft;
 };
 
-// Runs the solver of `kind` on `c`'s legs. `feetOffset` (world units) is used by Quad only.
-void SolveLegs(Creature& c, IkType kind, const Limbs& limbs, float feetOffset);
+// Runs the solver of `kind` on `c`'s legs; `probe` finds the ground under each sole.
+// `feetOffset` (world units, Quad only) is not needed by our rigs, whose toes end on the sole.
+void SolveLegs(Creature& c, IkType kind, const Limbs& limbs, float feetOffset,
+               const GroundProbe& probe);
 
 // One physics step of the leg angles: toward the last measurements while the kind's legs are
 // planted, decaying to zero otherwise.
 void UpdateLegAngles(Creature& c, IkType kind);
+
+// Where a foot meets the ground on our rigs, the point its ground is sampled under: a walker's
+// toe (bone 3's first child's first child), a flyer's walking-finger tip or hind toe tip. The
+// foot bone itself when the rig lacks that child.
+Vec3 SolePoint(IkType kind, bool fore, const Node& foot);
 
 // The knee target of an altitude error: bend (negative) by the error, up to `limit`, never
 // stretch: −clamp(alt, 0, limit).

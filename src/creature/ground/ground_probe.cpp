@@ -1,0 +1,49 @@
+#include "creature/ground/ground_probe.h"
+
+#include "creature/manager.h"
+#include "platform/physics/physics.h"
+#include "platform/physics/rigidbody.h"
+
+namespace dinosim::ground {
+
+namespace {
+constexpr LayerMask kGroundMask = LayerMask::Of(Layers::kDefault);
+}
+
+bool GroundRay(const Vec3& from, float length, const Rigidbody* self, RaycastHit& hit) {
+    Vec3 origin = from;
+    float left = length;
+    for (int pass = 0; pass < 6 && left > 0; ++pass) {
+        if (!Physics::Raycast(origin, -kUp, left, hit, kGroundMask,
+                              QueryTriggerInteraction::Ignore)) {
+            return false;
+        }
+        if (!self || hit.rigidbody.Get() != self) return true;
+        // Start again just inside the own collider, which a ray then passes through.
+        const float skip = hit.distance + 1e-3f;
+        origin -= kUp * skip;
+        left -= skip;
+    }
+    return false;
+}
+
+bool GroundProbe::Sample(const Vec3& at, Vec3& point, Vec3& normal) const {
+    if (byRay) {
+        RaycastHit hit;
+        if (!GroundRay(at + kUp * rayStart, rayLength, self, hit)) return false;
+        point = hit.point;
+        normal = hit.normal;
+        return true;
+    }
+    float height = 0;
+    Vec3 n;
+    if (!manager || !manager->SampleTerrainHeight(at, height) ||
+        !manager->SampleTerrainNormal(at, n)) {
+        return false;
+    }
+    point = {at.x, height, at.z};
+    normal = n;
+    return true;
+}
+
+}  // namespace dinosim::ground

@@ -1,0 +1,31 @@
+#pragma once
+// How a creature finds the ground below a point: a downward ray against the first layer that
+// looks through the creature's own colliders (they stand on that layer too), or the scene's
+// terrain height field, as the creature manager chooses for the whole scene.
+
+#include "platform/math/types.h"
+#include "platform/physics/physics_types.h"
+
+namespace dinosim {
+
+class Manager;
+class Rigidbody;
+
+namespace ground {
+
+// The nearest ground within `length` straight below `from`, skipping `self`'s colliders.
+bool GroundRay(const Vec3& from, float length, const Rigidbody* self, RaycastHit& hit);
+
+struct GroundProbe {
+    const Manager* manager = nullptr;  // its terrain, for the height-field mode
+    const Rigidbody* self = nullptr;
+    bool byRay = true;
+    float rayStart = 0;   // rays start this far above the point
+    float rayLength = 0;  // and reach this far down
+
+    // The ground point and normal under `at`; false where none is found.
+    bool Sample(const Vec3& at, Vec3& point, Vec3& normal) const;
+};
+
+}  // namespace ground
+}  // namespace dinosim
