@@ -128,14 +128,13 @@ void Creature::GetGroundPos(IkType ikType, Node* RLeg1, Node* RLeg2, Node* RLeg3
         }
     } else {  // SmBiped, LgBiped
         probe.rayLength = 2 * withersSize;
-        if (byRay) {
-            // A probe two units ahead, from one unit up.
-            ground::GroundProbe ahead{manager, rb, true, 1, 2 * withersSize};
-            Vec3 point, n;
-            if (ahead.Sample(position + root.forward() * 2.0f, point, n)) {
-                posY = point.y;
-                normal = n;
-            }
+        // A probe two units ahead (a ray from one unit up), in both modes, so that rays and
+        // the height field put the body at the same height.
+        const ground::GroundProbe ahead{manager, rb, byRay, 1, 2 * withersSize};
+        Vec3 point, n;
+        if (ahead.Sample(position + root.forward() * 2.0f, point, n)) {
+            posY = point.y;
+            normal = n;
         }
         const bool right = SampleFoot(RLeg3, probe, sentinel, BR_HIT, BR_Norm);
         const bool left = SampleFoot(LLeg3, probe, sentinel, BL_HIT, BL_Norm);
