@@ -1,15 +1,14 @@
 #include "frontend/game_data_loader.h"
 
 #include <algorithm>
-#include <fstream>
 #include <functional>
 #include <limits>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 #include "creature/species/species_registry.h"
 #include "platform/core/log.h"
 #include "platform/io/assets_directory.h"
+#include "platform/io/input_file.h"
 
 namespace dinosim {
 
@@ -146,18 +145,6 @@ bool ReadPrice(Fields& f, UnlockType& unlock, CurrencyType& currency, int& price
     return f.Enum("unlockType", ParseUnlockType, kUnlockChoices, unlock) &&
            f.Enum("currencyType", ParseCurrencyType, kCurrencyChoices, currency) &&
            f.Int("price", 0, price);
-}
-
-bool ReadFile(const std::filesystem::path& file, std::string& text, std::string& error) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        error = file.string() + ": cannot be read";
-        return false;
-    }
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    text = buffer.str();
-    return true;
 }
 
 std::string Fail(std::string_view file, const std::string& problem) {
@@ -384,7 +371,7 @@ bool LoadGameData(const std::filesystem::path& directory, GameData& out, std::st
     GameData data;
     const auto read = [&](const char* name, auto parse) {
         std::string text;
-        if (!ReadFile(directory / name, text, error)) return false;
+        if (!ReadInputFile(directory / name, InputKind::Data, text, error)) return false;
         if (!parse(text, (directory / name).filename().string())) {
             error = (directory / error).string();  // the message starts with the file's name
             return false;

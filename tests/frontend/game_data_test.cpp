@@ -165,7 +165,7 @@ TEST_F(BrokenGameData, UnreadableAndMalformedFilesAreNamed) {
     GameData data;
     std::string error;
     EXPECT_FALSE(LoadGameData(dir_.Path(), data, error));
-    EXPECT_NE(error.find("game.json: cannot be read"), std::string::npos) << error;
+    EXPECT_NE(error.find("game.json: cannot read data file"), std::string::npos) << error;
 
     test::WriteFile(dir_ / "game.json", "{ \"runtimeData\": ");
     EXPECT_FALSE(LoadGameData(dir_.Path(), data, error));
