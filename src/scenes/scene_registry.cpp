@@ -6,6 +6,7 @@
 #include "scenes/parade/parade_scene.h"
 #include "scenes/sandbox_scene.h"
 #include "scenes/viewer_scene.h"
+#include "scenes/views/views_scene.h"
 
 namespace dinosim {
 
@@ -20,6 +21,8 @@ const std::vector<GameScene>& GameScenes() {
         {"RenderTest", BuildRenderTestScene, "three boxes on a green ground, to check drawing"},
         {kAdsLabSceneName, BuildAdsLabScene,
          "the ad layer alone: buttons per ad format and the live state of every ad unit"},
+        {kViewsSceneName, BuildViewsScene,
+         "the front end's screens, popup and top bar switching with fades"},
     };
     return scenes;
 }
