@@ -1,6 +1,5 @@
 #include "ads/ad_layer_setup.h"
 
-#include <fstream>
 #include <functional>
 #include <map>
 
@@ -16,6 +15,8 @@
 #include "platform/core/node.h"
 #include "platform/core/scene.h"
 #include "platform/io/assets_directory.h"
+#include "platform/io/input_file.h"
+#include "platform/io/json_text.h"
 
 namespace dinosim {
 
@@ -47,14 +48,13 @@ std::filesystem::path DefaultAdUnitsFile() {
 
 bool LoadAdLayerSettings(const std::filesystem::path& file, AdLayerSettings& out,
                          std::string& error) {
-    std::ifstream in(file);
-    if (!in) {
-        error = "cannot read ad units file '" + file.string() + "'";
+    std::string text;
+    nlohmann::json doc;
+    if (!ReadInputFile(file, InputKind::Data, text, error) ||
+        !ParseJsonText(text, file.string(), doc, error)) {
         return false;
     }
-    const nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
-    if (doc.is_discarded() || !doc.is_object() || !doc.contains("units") ||
-        !doc["units"].is_array()) {
+    if (!doc.is_object() || !doc.contains("units") || !doc["units"].is_array()) {
         error = "ad units file '" + file.string() + "' is not an object with a \"units\" list";
         return false;
     }

@@ -145,6 +145,13 @@ TEST(AdsLabScreenshot, ARewardedAdCoversTheLabWithItsCountdown) {
         EXPECT_GT(card, samples / 2);
         const auto corner = at(20, height - 20);
         EXPECT_LT(corner[0] + corner[1] + corner[2], 90);
+
+        // Its close button (top right) works at once, and closing early grants nothing.
+        UISystem::Find()->InjectClick({width - 24 - 130.0f, 24 + 28.0f});
+        for (int i = 0; i < 5; ++i) frame();
+        EXPECT_FALSE(ServicesModule::Get().simulatedAds()->showing());
+        EXPECT_EQ(ServicesModule::Get().simulatedAds()->stats().rewardsGranted, 0);
+        EXPECT_NEAR(engine.time().timeScale, 1, 1e-9);
         std::filesystem::remove(config);
     }
     window.reset();

@@ -1,8 +1,9 @@
 #include "platform/services/ad_network_config.h"
 
-#include <fstream>
-
 #include <nlohmann/json.hpp>
+
+#include "platform/io/input_file.h"
+#include "platform/io/json_text.h"
 
 namespace dinosim {
 
@@ -51,13 +52,13 @@ bool ReadUnit(const json& in, AdUnitBehaviour& unit, std::string& problem) {
 
 bool LoadAdNetworkConfig(const std::filesystem::path& file, AdNetworkConfig& out,
                          std::string& error) {
-    std::ifstream in(file);
-    if (!in) {
-        error = "cannot read ad network file '" + file.string() + "'";
+    std::string text;
+    json doc;
+    if (!ReadInputFile(file, InputKind::Data, text, error) ||
+        !ParseJsonText(text, file.string(), doc, error)) {
         return false;
     }
-    const json doc = json::parse(in, nullptr, false);
-    if (doc.is_discarded() || !doc.is_object()) {
+    if (!doc.is_object()) {
         error = "ad network file '" + file.string() + "' is not a JSON object";
         return false;
     }

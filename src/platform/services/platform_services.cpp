@@ -2,6 +2,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/input/input.h"
 #include "platform/io/assets_directory.h"
 #include "platform/services/ad_overlay.h"
 #include "platform/services/desktop_remote_config_client.h"
@@ -136,10 +137,15 @@ void ServicesModule::HoldTimeWhileAdShows(Engine& engine) {
         if (!heldTimeScale_) {
             heldTimeScale_ = scale;
             scale = 0;
+            // The ad's close button needs the pointer, even when the game had it locked.
+            cursorWasLocked_ = Input::CursorLocked();
+            if (cursorWasLocked_) Input::SetCursorLocked(false);
         }
     } else if (heldTimeScale_) {
         scale = *heldTimeScale_;
         heldTimeScale_.reset();
+        if (cursorWasLocked_) Input::SetCursorLocked(true);
+        cursorWasLocked_ = false;
     }
 }
 

@@ -6,8 +6,9 @@
 // routing state, the simulated ad network) when the app has not installed one.
 //
 // Each frame (stage 1) it advances the simulated ad network, keeps its overlay in step and
-// holds game time still while a full-screen ad is on screen, as a phone pauses the game behind
-// an ad. Window focus loss and return reach the ad network as background and foreground.
+// holds game time still (and frees a locked cursor) while a full-screen ad is on screen, as a
+// phone pauses the game behind an ad. Window focus loss and return reach the ad network as
+// background and foreground.
 
 #include <cstdint>
 #include <filesystem>
@@ -92,6 +93,7 @@ class ServicesModule final : public EngineModule {
     Window* window_ = nullptr;
     int focusListener_ = 0;
     std::optional<double> heldTimeScale_;
+    bool cursorWasLocked_ = false;
 };
 
 }  // namespace dinosim

@@ -3,10 +3,11 @@
 #include <httplib.h>
 
 #include <cmath>
-#include <fstream>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
+
+#include "platform/io/input_file.h"
+#include "platform/io/json_text.h"
 
 namespace dinosim {
 
@@ -48,12 +49,11 @@ std::optional<Url> ParseUrl(const std::string& location) {
 }
 
 FetchedDocument ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return {false, {}, "cannot read '" + path + "'"};
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) return {false, {}, "cannot read '" + path + "'"};
-    return {true, text.str(), {}};
+    // Regular files only, and no bigger than a data file: a FIFO or a device never stalls the
+    // worker.
+    FetchedDocument doc;
+    doc.ok = ReadInputFile(path, InputKind::Data, doc.text, doc.error);
+    return doc;
 }
 
 FetchedDocument FetchHttp(const std::string& location, double timeoutSeconds) {
@@ -110,11 +110,8 @@ FetchedDocument FetchConfigDocument(const std::string& location, double timeoutS
 }
 
 std::optional<ConfigValues> ParseConfigDocument(const std::string& text, std::string& error) {
-    const nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
-    if (doc.is_discarded()) {
-        error = "not valid JSON";
-        return std::nullopt;
-    }
+    nlohmann::json doc;
+    if (!ParseJsonText(text, "the document", doc, error)) return std::nullopt;
     if (!doc.is_object()) {
         error = "not a JSON object of keys and values";
         return std::nullopt;

@@ -2,6 +2,7 @@
 // address: good values, an update, a bad document, a slow answer and no answer; and a file.
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -190,6 +191,10 @@ TEST(RemoteConfigSource, ReadsFilesAndKeepsSecretsOutOfMessages) {
     std::filesystem::remove(file);
 
     EXPECT_FALSE(FetchConfigDocument(file.string(), 1).ok);
+    // A FIFO is refused at once, never waited on.
+    ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+    EXPECT_FALSE(FetchConfigDocument(file.string(), 1).ok);
+    std::filesystem::remove(file);
     EXPECT_FALSE(ParseConfigDocument("[1]", error));
     EXPECT_EQ(RedactedLocation("https://user:pw@config.example:8443/v1/values?token=abc"),
               "https://config.example:8443/v1/values");
