@@ -70,8 +70,8 @@ void Creature::WalkerSupport() {
     const bool grounded = isOnGround || isInWater;
     if (grounded || isOnWater) {
         if (Rigidbody* rb = body.Get()) {
-            rb->SetDrag(grounded ? 4.0f : 1.0f);
-            rb->SetAngularDrag(grounded ? 4.0f : 1.0f);
+            rb->SetDrag(grounded ? kGroundDrag : 1.0f);
+            rb->SetAngularDrag(grounded ? kGroundDrag : 1.0f);
         }
         ApplyYPos();
     } else {

@@ -6,7 +6,30 @@
 
 namespace dinosim {
 
+// The pushes (accelerations) of a species' gaits, from its species data; 0 for a gait it lacks.
+struct GaitSpeeds {
+    float walk = 0, run = 0, back = 0, strafe = 0;
+    // Swimming ("Move" -1, 1, ±10, any other) and flopping when stranded.
+    float swimBack = 0, swimForward = 0, swimSide = 0, swimFast = 0, stranded = 0;
+    // Flying: take-off lift and the flight push flight + flightPitch × |"Pitch"|.
+    float takeoff = 0, flight = 0, flightPitch = 0;
+};
+
+// A jumper's take-off and the horizontal carry through the air.
+struct JumpPushes {
+    float impulse = 0;                  // upward velocity change of the take-off
+    bool scalesWithMultiplier = false;  // × jumpMultiplier
+    float carryRun = 0, carryWalk = 0;
+};
+
 struct CreatureLocomotion {
+    // Linear and angular drag of a body standing on the ground or in the water: a steady push
+    // p settles at p / kGroundDrag units per second.
+    static constexpr float kGroundDrag = 4;
+
+    GaitSpeeds gaits;
+    JumpPushes jump;
+
     float baseMass = 1;    // rigid-body mass at size 1
     float ang_T = 0.025f;  // share of the way to the goal rotation turned per step
     float jumpMultiplier = 1;

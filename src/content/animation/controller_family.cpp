@@ -447,9 +447,10 @@ bool ParseControllerFamily(std::string_view text, std::string_view file, Control
     Reader r(file, error);
     json doc;
     if (!ParseJsonText(text, file, doc, error)) return false;
+    // "behaviour" is the family's state table and voices, read by the creature code.
     if (!r.Fields(doc, "",
                   {"notes", "species", "default", "defaults", "groups", "conditionSets", "states",
-                   "transitions"})) {
+                   "transitions", "behaviour"})) {
         return false;
     }
     ControllerFamily family;

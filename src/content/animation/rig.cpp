@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "creature/creature_locomotion.h"
+
 namespace dinosim::anim {
 
 namespace {
@@ -42,8 +44,9 @@ RigLimb MakeLimb(const SkeletonLayout& layout, const LimbChain& chain, float sid
 }
 
 float Speed(float push) {
-    // On the ground (drag 4) a steady push settles at push / 4 units per second.
-    return std::max(push, 1.0f) / 4.0f;
+    // On the ground, at the drag locomotion sets there, a steady push settles at push / drag
+    // units per second.
+    return std::max(push, 1.0f) / CreatureLocomotion::kGroundDrag;
 }
 
 Timings MakeTimings(const SpeciesData& s, float hip, float leg, float length) {

@@ -76,6 +76,8 @@ void CopyTuning(const SpeciesData& s, CreatureWiring& w) {
     w.yaw_Max = s.yaw_Max, w.pitch_Max = s.pitch_Max, w.cameraOffset = s.cameraOffset;
     w.canSledge_ON_thisCreature = s.canSledge_ON_thisCreature;
     w.thisCreatureCanSledge = s.thisCreatureCanSledge;
+    w.gaits = GaitSpeedsOf(s);
+    w.jump = JumpPushesOf(s);
 }
 
 }  // namespace

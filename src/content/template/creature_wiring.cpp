@@ -1,5 +1,6 @@
 #include "content/template/creature_wiring.h"
 
+#include "content/species_data.h"
 #include "creature/creature.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/node.h"
@@ -7,6 +8,21 @@
 #include "platform/render/skinned_mesh_renderer.h"
 
 namespace dinosim {
+
+GaitSpeeds GaitSpeedsOf(const SpeciesData& s) {
+    const Pushes& p = s.pushes;
+    GaitSpeeds g;
+    g.walk = p.walk, g.run = p.run, g.back = p.back, g.strafe = p.strafe;
+    g.swimBack = p.swimBack, g.swimForward = p.swimForward, g.swimSide = p.swimSide;
+    g.swimFast = p.swimFast, g.stranded = p.stranded;
+    g.takeoff = p.takeoff, g.flight = p.flight, g.flightPitch = p.flightPitch;
+    return g;
+}
+
+JumpPushes JumpPushesOf(const SpeciesData& s) {
+    if (!s.jump) return {};
+    return {s.jump->impulse, s.jump->scalesWithMultiplier, s.jump->carryRun, s.jump->carryWalk};
+}
 
 void WireCreature(Creature& c, const CreatureWiring& w) {
     c.body = w.body;
@@ -40,6 +56,8 @@ void WireCreature(Creature& c, const CreatureWiring& w) {
     c.cameraOffset = w.cameraOffset;
     c.canSledge_ON_thisCreature = w.canSledge_ON_thisCreature;
     c.thisCreatureCanSledge = w.thisCreatureCanSledge;
+    c.gaits = w.gaits;
+    c.jump = w.jump;
 }
 
 }  // namespace dinosim

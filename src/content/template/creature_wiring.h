@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "creature/creature_locomotion.h"
+
 namespace dinosim {
 
 class Animator;
@@ -35,7 +37,15 @@ struct CreatureWiring {
     float baseMass = 1, damageMultiplier = 1, armorMultiplier = 1;
     float ang_T = 0.025f, crouch_Max = 0, yaw_Max = 0, pitch_Max = 0, cameraOffset = 35;
     bool canSledge_ON_thisCreature = false, thisCreatureCanSledge = false;
+    // The species' gait pushes and jump: the only place the creature code reads its speeds.
+    GaitSpeeds gaits;
+    JumpPushes jump;
 };
+
+struct SpeciesData;
+// The species data's gait pushes and jump as the creature code reads them.
+GaitSpeeds GaitSpeedsOf(const SpeciesData& species);
+JumpPushes JumpPushesOf(const SpeciesData& species);
 
 // Sets every link and copied field of `creature`.
 void WireCreature(Creature& creature, const CreatureWiring& wiring);

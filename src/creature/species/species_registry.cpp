@@ -3,9 +3,9 @@
 #include "creature/species/flyer.h"
 #include "creature/species/jumper.h"
 #include "creature/species/large_biped.h"
-#include "creature/species/pachy.h"
 #include "creature/species/quadruped.h"
 #include "creature/species/sauropod.h"
+#include "creature/species/species_behaviour.h"
 #include "creature/species/sprawler.h"
 #include "creature/species/swimmer.h"
 #include "platform/core/node.h"
@@ -15,7 +15,7 @@ namespace dinosim {
 namespace {
 template <class T>
 SpeciesClass Entry(const char* name) {
-    return {name, [](Node& root) -> Creature& { return root.AddComponent<T>(); }, &T::StateNames};
+    return {name, T::kFamily, [](Node& root) -> Creature& { return root.AddComponent<T>(); }};
 }
 }  // namespace
 
@@ -36,6 +36,10 @@ const std::vector<SpeciesClass>& SpeciesClasses() {
         Entry<Plesio>("Plesio"), Entry<Sarco>("Sarco"), Entry<Xena>("Xena"),
     };
     return classes;
+}
+
+const std::vector<std::string>& SpeciesClass::StateNames() const {
+    return LoadSpeciesBehaviour(family, name).stateNames;
 }
 
 const SpeciesClass* FindSpeciesClass(std::string_view name) {

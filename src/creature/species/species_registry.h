@@ -1,7 +1,6 @@
 #pragma once
-// The table of the game's 39 species classes: by name, a factory that adds the species'
-// component to a creature's root node, and the state names its state mapping tests (so the
-// animation controllers can be checked against the code).
+// The table of the game's 39 species classes: by name, the controller family whose behaviour
+// table it runs, and a factory that adds the species' component to a creature's root node.
 
 #include <string>
 #include <string_view>
@@ -14,8 +13,11 @@ class Node;
 
 struct SpeciesClass {
     const char* name;
+    const char* family;  // "large_biped": assets/controllers/large_biped.json
     Creature& (*addTo)(Node& root);
-    const std::vector<std::string>& (*stateNames)();
+
+    // Every state the species' behaviour table handles, prefixed ("Carn|Walk").
+    const std::vector<std::string>& StateNames() const;
 };
 
 // All 39, in the game's order.

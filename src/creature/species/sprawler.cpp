@@ -11,55 +11,25 @@ namespace dinosim {
 
 namespace {
 
-// The swimming states, in the order MapOwnState reads them.
-enum SwimState : int { kSwimIdle, kSwim, kSwimFast, kSwimAtk };
-constexpr const char* kSwimStates[] = {"SwimIdle", "Swim", "SwimFast", "SwimAtk"};
-
-std::span<const char* const> OwnStates(const Sprawler::SwimPushes& swim) {
-    if (swim.swims) return kSwimStates;
-    return {};
-}
-
 Quadruped::Traits DimeTraits() {
     Quadruped::Traits t;
-    t.prefix = "Dime";
-    t.stepClip = t.landClip = "Medstep";
-    t.splashClip = "Medsplash";
-    t.sniffClip = "Sniff1";
     t.codes = {1, 2, 3, 0, 4, 5, 6, 0};
-    t.walk = 18, t.run = 60, t.back = 15, t.strafe = 8;
     t.ik = IkType::Convex;
     t.maxX = 48;
-    t.weapon = Quadruped::Weapon::Jaws;
     return t;
 }
 
 Quadruped::Traits SarcoTraits() {
     Quadruped::Traits t;
-    t.prefix = "Sarco";
-    t.stepClip = "Medstep";
-    t.landClip = "Largestep";
-    t.splashClip = "Largesplash";
-    t.sniffClip = "Sniff1";
     t.codes = {1, 2, 3, 0, 4, 0, 0, 0};  // no drinking or sleeping animation
-    t.walk = 30, t.run = 75, t.back = 20, t.strafe = 8;
     t.ik = IkType::Convex;
     t.maxX = 48, t.maxY = 20;
-    t.weapon = Quadruped::Weapon::Jaws;
     return t;
 }
 
-constexpr Sprawler::SwimPushes kLandOnly{};
-constexpr Sprawler::SwimPushes kSarcoSwim{true, 20, 40, 20, 100};
-
 }  // namespace
 
-Sprawler::Sprawler(Traits traits, SwimPushes swim)
-    : Quadruped(std::move(traits), OwnStates(swim)), swim_(swim) {}
-
-std::vector<std::string> Sprawler::NamesFor(const Traits& traits, const SwimPushes& swim) {
-    return Quadruped::NamesFor(traits, OwnStates(swim));
-}
+Sprawler::Sprawler(std::string_view species, const Traits& traits) : Quadruped(species, traits) {}
 
 // In the water, the surface included (as for the swimmers).
 bool Sprawler::InWater() const {
@@ -67,15 +37,15 @@ bool Sprawler::InWater() const {
 }
 
 bool Sprawler::CanMoveHead() const {
-    return !swim_.swims || (isOnGround && !InWater());
+    return !canSwim || (isOnGround && !InWater());
 }
 
 // --- support: land, or swimming ------------------------------------------------------------------
 
 void Sprawler::Support() {
     Animator* animator = anm.Get();
-    if (!swim_.swims || !InWater()) {
-        if (swim_.swims && isOnGround && animator) animator->SetBool(kOnGround, true);
+    if (!canSwim || !InWater()) {
+        if (canSwim && isOnGround && animator) animator->SetBool(kOnGround, true);
         WalkerSupport();
         return;
     }
@@ -100,36 +70,17 @@ void Sprawler::SwimPush(int move) {
     // The Root bone rests aligned with the model: its forward is the swimming direction.
     const Vec3 axis = bone->forward();
     if (move == -1) {
-        Move(-axis, swim_.back);
+        Move(-axis, gaits.swimBack);
     } else if (move == 1) {
-        Move(axis, swim_.forward);
+        Move(axis, gaits.swimForward);
     } else if (move == 10 || move == -10) {
         Node* head = Head.Get();
         const Vec3 side = head ? head->right() : GetNode().right();
         const float length = glm::length(side);
         if (length < 1e-6f) return;
-        Move(side / length * (move == 10 ? 1.0f : -1.0f), swim_.side);
+        Move(side / length * (move == 10 ? 1.0f : -1.0f), gaits.swimSide);
     } else {
-        Move(axis, swim_.fast);
-    }
-}
-
-void Sprawler::MapOwnState(int index, float) {
-    switch (index) {
-        case kSwimIdle:
-            Move(Vec3(0), 0);
-            break;
-        case kSwim:
-        case kSwimFast:  // paddling strokes
-            Steps();
-            break;
-        case kSwimAtk:
-            onAttack = true;
-            PlaySound("Atk", 2);
-            PlaySound("Bite", 6);
-            break;
-        default:
-            break;
+        Move(axis, gaits.swimFast);
     }
 }
 
@@ -137,7 +88,7 @@ void Sprawler::MapOwnState(int index, float) {
 
 void Sprawler::LateUpdate() {
     // Swimming, the body (and with it the swim axis) pitches about the model's right.
-    if (isActive && swim_.swims && InWater() && pitch != 0) {
+    if (isActive && canSwim && InWater() && pitch != 0) {
         if (Node* bone = rootBone()) {
             bone->SetLocalRotation(AngleAxis(pitch, kRight) * bone->localRotation());
         }
@@ -147,16 +98,7 @@ void Sprawler::LateUpdate() {
 
 // --- the species ---------------------------------------------------------------------------------
 
-Dime::Dime() : Sprawler(DimeTraits(), kLandOnly) {}
-const std::vector<std::string>& Dime::StateNames() {
-    static const std::vector<std::string> names = NamesFor(DimeTraits(), kLandOnly);
-    return names;
-}
-
-Sarco::Sarco() : Sprawler(SarcoTraits(), kSarcoSwim) {}
-const std::vector<std::string>& Sarco::StateNames() {
-    static const std::vector<std::string> names = NamesFor(SarcoTraits(), kSarcoSwim);
-    return names;
-}
+Dime::Dime() : Sprawler("Dime", DimeTraits()) {}
+Sarco::Sarco() : Sprawler("Sarco", SarcoTraits()) {}
 
 }  // namespace dinosim

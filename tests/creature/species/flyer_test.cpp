@@ -66,7 +66,7 @@ struct FlyerWorld {
 
     template <class C>
     C& Spawn(const std::vector<std::string>& extraStates = {}) {
-        std::vector<std::string> states = C::StateNames();
+        std::vector<std::string> states = testing::BehaviourOf<C>().stateNames;
         for (const std::string& extra : extraStates) {
             if (std::find(states.begin(), states.end(), extra) == states.end()) {
                 states.push_back(extra);
@@ -120,6 +120,7 @@ struct FlyerWorld {
         c.source = {Ref<AudioSource>(&voice), Ref<AudioSource>(&effects), Ref<AudioSource>(&wind)};
         c.Head = NodeRef(&head);
         c.SetDirector(&root.AddComponent<dinosim::testing::HandsOffDirector>());
+        testing::GiveSpeeds(c, prefix);
         return c;
     }
 

@@ -12,6 +12,7 @@
 #include "creature/creature_clips.h"
 #include "creature/manager.h"
 #include "creature/species/jumper.h"
+#include "creature/species/species_behaviour.h"
 #include "creature/test_creature.h"
 #include "platform/animation/animation_clip.h"
 #include "platform/animation/animation_system.h"
@@ -43,34 +44,18 @@ float AfterKick(float dv) {
     return dv / (1 + kGroundDrag * kStep);
 }
 
-// A world with a manager that keeps corpses and puts the water far below, and a jumper built
-// as its template would be: model node named as the species with the family's bones and a
-// head (jaw, tip), rigid body without engine gravity, capsule, a controller holding every state
-// the species tests (1 s looping clips, no transitions: tests play states directly), voice and
-// effects sources on their own nodes, and every clip the species looks up.
-struct JumperWorld {
-    Engine engine;
-    Manager* manager = nullptr;
-    NullAudioBackend* audio = nullptr;
-
-    JumperWorld() {
-        PhysicsWorld::Ensure(engine);
-        AnimationSystem::Ensure(engine);
-        audio = AudioSystem::Ensure(engine, AudioBackendKind::Null).nullBackend();
-        Node& camera = engine.activeScene().CreateNode("Main Camera");
-        camera.SetTag("MainCamera");
-        manager = &camera.AddComponent<Manager>();
-        manager->timeAfterDead = 0;
-        manager->waterAlt = -1000;
-    }
-
+// A jumper built as its template would be: model node named as the species with the family's
+// bones and a head (jaw, tip), rigid body without engine gravity, capsule, a controller holding
+// every state of the family's table, voice and effects sources on their own nodes, every clip
+// the table names, and the species data's speeds.
+struct JumperWorld : testing::SpeciesWorld {
     template <class C>
-    C& Spawn(const std::vector<std::string>& extraStates = {}) {
-        const Jumper::Traits& traits = C::SpeciesTraits();
+    C& Spawn(const std::string& species, const std::vector<std::string>& extraStates = {}) {
+        const SpeciesBehaviour& behaviour = LoadSpeciesBehaviour(Jumper::kFamily, species);
         Node& root = engine.activeScene().CreateNode("creature");
         root.SetTag("Creature");
         root.SetPosition({0, 20, 0});
-        Node& model = root.CreateChild(traits.prefix);
+        Node& model = root.CreateChild(species);
         Node& rootBone = model.CreateChild("Root");
         rootBone.SetLocalPosition({0, 1, 0});
         for (const std::string& bone : Jumper::BoneNames()) rootBone.CreateChild(bone);
@@ -80,39 +65,20 @@ struct JumperWorld {
         auto& rb = root.AddComponent<Rigidbody>();
         rb.SetUseGravity(false);
         root.AddComponent<CapsuleCollider>().SetCenter({0, 1, 0});
-
-        AnimatorControllerBuilder b(traits.prefix);
-        b.AddParameter("Move", AnimatorParameterType::Int, 0);
-        b.AddParameter("Idle", AnimatorParameterType::Int, 0);
-        b.AddParameter("Attack", AnimatorParameterType::Bool, 0);
-        b.AddParameter("Turn", AnimatorParameterType::Float, 0);
-        b.AddParameter("Pitch", AnimatorParameterType::Float, 0);
-        b.AddParameter("OnGround", AnimatorParameterType::Bool, 0);
-        std::vector<std::string> states = C::StateNames();
-        for (const std::string& extra : extraStates) {
-            if (std::find(states.begin(), states.end(), extra) == states.end()) {
-                states.push_back(extra);
-            }
-        }
-        for (const std::string& state : states) {
-            b.AddState(state, std::make_shared<AnimationClip>(state, 1.0f, true));
-        }
         auto& animator = root.AddComponent<Animator>();
-        animator.SetController(b.Build());
-
+        animator.SetController(
+            testing::ControllerWithStates(species, testing::StatesWith(behaviour, extraStates)));
         auto& voice = root.CreateChild("Voice").AddComponent<AudioSource>();
         auto& effects = root.CreateChild("Effects").AddComponent<AudioSource>();
-        auto& library = root.AddComponent<CreatureClips>();
-        for (const std::string& name : Jumper::ClipNamesFor(traits)) {
-            library.clips.push_back(AudioClip::Create(name, std::vector<float>(2205, 0.0f), 22050));
-        }
+        testing::AddClipLibrary(root, behaviour);
 
         C& c = root.AddComponent<C>();
         c.body = &rb;
         c.anm = &animator;
         c.source = {Ref<AudioSource>(&voice), Ref<AudioSource>(&effects)};
         c.Head = NodeRef(&head);
-        c.SetDirector(&root.AddComponent<dinosim::testing::HandsOffDirector>());
+        c.SetDirector(&root.AddComponent<testing::HandsOffDirector>());
+        testing::GiveSpeeds(c, species);
         return c;
     }
 
@@ -132,34 +98,29 @@ struct JumperWorld {
         c.anm->Play(state, 0, t);
         Step(c, onGround);
     }
-
-    int Plays(const std::string& clip, const std::string& source) const {
-        int n = 0;
-        for (const PlayRecord& p : audio->plays()) n += p.clip == clip && p.source == source;
-        return n;
-    }
 };
 
 // Every jumper species, to table-drive what they share.
 struct Species {
-    const char* name;
-    const Jumper::Traits& traits;
-    Jumper& (*spawn)(JumperWorld&, const std::vector<std::string>&);
+    std::string name;
+    Jumper& (*spawn)(JumperWorld&, const std::string&, const std::vector<std::string>&);
+    const SpeciesData& data() const { return testing::ShippedSpecies(name); }
+    // The clip of the body falling on land.
+    std::string LandClip() const {
+        const SpeciesBehaviour& b = LoadSpeciesBehaviour(Jumper::kFamily, name);
+        return b.voices[b.VoiceIndex("Die")].clips[1];
+    }
 };
 
 template <class C>
-Jumper& SpawnAs(JumperWorld& w, const std::vector<std::string>& extra) {
-    return w.Spawn<C>(extra);
+Jumper& SpawnAs(JumperWorld& w, const std::string& name, const std::vector<std::string>& extra) {
+    return w.Spawn<C>(name, extra);
 }
 
 const std::vector<Species>& Jumpers() {
     static const std::vector<Species> all{
-        {"Troo", Troo::SpeciesTraits(), &SpawnAs<Troo>},
-        {"Dilo", Dilo::SpeciesTraits(), &SpawnAs<Dilo>},
-        {"Rap", Rap::SpeciesTraits(), &SpawnAs<Rap>},
-        {"Ovi", Ovi::SpeciesTraits(), &SpawnAs<Ovi>},
-        {"Galli", Galli::SpeciesTraits(), &SpawnAs<Galli>},
-        {"Comp", Comp::SpeciesTraits(), &SpawnAs<Comp>},
+        {"Troo", &SpawnAs<Troo>}, {"Dilo", &SpawnAs<Dilo>},   {"Rap", &SpawnAs<Rap>},
+        {"Ovi", &SpawnAs<Ovi>},   {"Galli", &SpawnAs<Galli>}, {"Comp", &SpawnAs<Comp>},
     };
     return all;
 }
@@ -172,37 +133,36 @@ TEST(Jumper, EachGaitPushesWithItsSpeciesForceInsideItsWindow) {
         int move;
         Vec3 dir;  // creature faces +Z, its right is +X
         Force force;
-        bool attack;  // only species with the run and stand attacks have the state
     };
     const Gait gaits[] = {
-        {"Walk", 0.3f, 1, kForward, kWalk, false},
-        {"WalkGrowl", 0.3f, 1, kForward, kWalk, false},
-        {"Run", 0.3f, 2, kForward, kRun, false},
-        {"RunAtk1", 0.5f, 2, kForward, kRun, true},
-        {"RunAtk2", 0.95f, 2, kForward, kNone, true},  // past 90 %: no more push
-        {"IdleAtk3", 0.3f, 0, kForward, kNone, true},  // the lunge starts at 50 %
-        {"IdleAtk3", 0.7f, 0, kForward, kRun, true},
-        {"Step1-", 0.3f, -1, -kForward, kBack, false},
-        {"Step1-", 0.6f, -1, -kForward, kNone, false},  // between the two back steps
-        {"Step2-", 0.8f, -1, -kForward, kBack, false},
-        {"Step2-", 0.95f, -1, -kForward, kNone, false},
-        {"Strafe1-", 0.3f, 10, kRight, kStrafe, false},
-        {"Strafe2-", 0.3f, -10, -kRight, kStrafe, false},
+        {"Walk", 0.3f, 1, kForward, kWalk},
+        {"WalkGrowl", 0.3f, 1, kForward, kWalk},
+        {"Run", 0.3f, 2, kForward, kRun},
+        {"RunAtk1", 0.5f, 2, kForward, kRun},
+        {"RunAtk2", 0.95f, 2, kForward, kNone},  // past 90 %: no more push
+        {"IdleAtk3", 0.3f, 0, kForward, kNone},  // the lunge starts at 50 %
+        {"IdleAtk3", 0.7f, 0, kForward, kRun},
+        {"Step1-", 0.3f, -1, -kForward, kBack},
+        {"Step1-", 0.6f, -1, -kForward, kNone},  // between the two back steps
+        {"Step2-", 0.8f, -1, -kForward, kBack},
+        {"Step2-", 0.95f, -1, -kForward, kNone},
+        {"Strafe1-", 0.3f, 10, kRight, kStrafe},
+        {"Strafe2-", 0.3f, -10, -kRight, kStrafe},
         // Take-off before its impulse: the carry along the ground heading depends on the gait.
-        {"RunJumpStart", 0.2f, 2, kForward, kCarryRun, false},
-        {"IdleJumpStart", 0.2f, 1, kForward, kCarryWalk, false},
-        {"IdleJumpStart", 0.2f, 0, kForward, kNone, false},
-        {"RunJumpEnd", 0.3f, 0, kForward, kCarryRun, false},
-        {"IdleJumpEnd", 0.3f, 2, kForward, kNone, false},
+        {"RunJumpStart", 0.2f, 2, kForward, kCarryRun},
+        {"IdleJumpStart", 0.2f, 1, kForward, kCarryWalk},
+        {"IdleJumpStart", 0.2f, 0, kForward, kNone},
+        {"RunJumpEnd", 0.3f, 0, kForward, kCarryRun},
+        {"IdleJumpEnd", 0.3f, 2, kForward, kNone},
     };
     for (const Species& sp : Jumpers()) {
         JumperWorld w;
-        Jumper& c = sp.spawn(w, {});
-        const Jumper::Traits& k = sp.traits;
-        const float forces[] = {0, k.walk, k.run, k.back, k.strafe, k.carryRun, k.carryWalk};
+        Jumper& c = sp.spawn(w, sp.name, {});
+        const Pushes& k = sp.data().pushes;
+        const JumpData& j = *sp.data().jump;
+        const float forces[] = {0, k.walk, k.run, k.back, k.strafe, j.carryRun, j.carryWalk};
         for (const Gait& g : gaits) {
-            if (g.attack && !k.attacks) continue;
-            const std::string state = k.prefix + "|" + g.state;
+            const std::string state = sp.name + "|" + g.state;
             SCOPED_TRACE(state + " at " + std::to_string(g.t));
             w.StepIn(c, state, g.t, true, g.move);
             const Vec3 expected = g.dir * AfterPush(forces[g.force]);
@@ -221,18 +181,18 @@ TEST(Jumper, TakeOffMarksTheJumpThenKicksUpPastFortyPercent) {
     } cases[] = {{"Troo", 6}, {"Dilo", 6}, {"Rap", 3}, {"Ovi", 3}, {"Galli", 3}, {"Comp", 1.5f}};
     for (const Species& sp : Jumpers()) {
         const auto* k = std::find_if(std::begin(cases), std::end(cases),
-                                     [&](const auto& c) { return sp.traits.prefix == c.species; });
+                                     [&](const auto& c) { return sp.name == c.species; });
         ASSERT_NE(k, std::end(cases));
         for (const char* state : {"IdleJumpStart", "RunJumpStart"}) {
-            SCOPED_TRACE(sp.traits.prefix + "|" + state);
+            SCOPED_TRACE(sp.name + "|" + state);
             JumperWorld w;
-            Jumper& c = sp.spawn(w, {});
+            Jumper& c = sp.spawn(w, sp.name, {});
             c.jumpMultiplier = 2;
-            w.StepIn(c, sp.traits.prefix + "|" + state, 0.3f, true);
+            w.StepIn(c, sp.name + "|" + state, 0.3f, true);
             EXPECT_TRUE(c.onJump);
             EXPECT_NEAR(c.body->velocity().y, 0, 1e-4);
 
-            w.StepIn(c, sp.traits.prefix + "|" + state, 0.5f, true);
+            w.StepIn(c, sp.name + "|" + state, 0.5f, true);
             EXPECT_FALSE(c.onJump);
             EXPECT_NEAR(c.body->velocity().y, AfterKick(k->kick), 1e-4);
         }
@@ -241,7 +201,7 @@ TEST(Jumper, TakeOffMarksTheJumpThenKicksUpPastFortyPercent) {
 
 TEST(Jumper, CarriesTheLastGroundHeadingThroughTheAir) {
     JumperWorld w;
-    Troo& c = w.Spawn<Troo>();
+    Troo& c = w.Spawn<Troo>("Troo");
     w.StepIn(c, "Troo|Idle1A", 0, true);
     EXPECT_TRUE(c.anm->GetBool(Creature::kOnGround));
     EXPECT_NEAR(glm::distance(c.dir, kForward), 0, 1e-5);
@@ -269,20 +229,20 @@ TEST(Jumper, JumpAttackHangsInTheAirWhileOtherAirStatesFall) {
         float vy;  // vertical speed when the state starts
         bool hangs, attacks;
     } cases[] = {
-        {"Troo", "JumpAtk", -5, true, true},    {"Comp", "JumpAtk", -5, true, true},
-        {"Rap", "JumpAtk", -5, true, true},     {"Troo", "JumpIdle", -5, false, false},
-        {"Galli", "JumpAtk", -5, false, false},  // Galli has no jump attack
+        {"Troo", "JumpAtk", -5, true, true},
+        {"Comp", "JumpAtk", -5, true, true},
+        {"Rap", "JumpAtk", -5, true, true},
+        {"Troo", "JumpIdle", -5, false, false},
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(std::string(k.species) + "|" + k.state);
-        const auto sp = std::find_if(Jumpers().begin(), Jumpers().end(), [&](const Species& s) {
-            return s.traits.prefix == k.species;
-        });
+        const auto sp = std::find_if(Jumpers().begin(), Jumpers().end(),
+                                     [&](const Species& s) { return s.name == k.species; });
         ASSERT_NE(sp, Jumpers().end());
-        const std::string state = sp->traits.prefix + "|" + k.state;
+        const std::string state = sp->name + "|" + k.state;
         JumperWorld w;
-        Jumper& c = sp->spawn(w, {state});  // Galli's controller gets a state it ignores
-        w.StepIn(c, sp->traits.prefix + "|Idle1A", 0, true);  // grounded drag, as at take-off
+        Jumper& c = sp->spawn(w, sp->name, {});
+        w.StepIn(c, sp->name + "|Idle1A", 0, true);  // grounded drag, as at take-off
         c.body->SetVelocity({0, k.vy, 0});
         c.anm->Play(state, 0, 0.1f);
         const float startY = c.GetNode().position().y;
@@ -302,7 +262,7 @@ TEST(Jumper, JumpAttackHangsInTheAirWhileOtherAirStatesFall) {
 
 TEST(Jumper, JumpAttackRemovesOnlyTheFallNotTheRise) {
     JumperWorld w;
-    Troo& c = w.Spawn<Troo>();
+    Troo& c = w.Spawn<Troo>("Troo");
     w.StepIn(c, "Troo|Idle1A", 0, true);
     c.body->SetVelocity({0, 3, 0});
     c.anm->Play("Troo|JumpAtk", 0, 0.1f);
@@ -316,7 +276,7 @@ TEST(Jumper, LandingStopsTheVerticalSpeedAndTheJump) {
     for (const char* state : {"Troo|IdleJumpEnd", "Troo|RunJumpEnd"}) {
         SCOPED_TRACE(state);
         JumperWorld w;
-        Troo& c = w.Spawn<Troo>();
+        Troo& c = w.Spawn<Troo>("Troo");
         w.StepIn(c, "Troo|Idle1A", 0, true);
         c.body->SetVelocity({0, -6, 0});
         c.anm->Play(state, 0, 0.2f);
@@ -333,30 +293,30 @@ TEST(Jumper, DeathFrameMarksDeadOnlyWhenReached) {
     } deaths[] = {{"Die1", 12}, {"Die2", 10}};
     for (const Species& sp : Jumpers()) {
         for (const auto& d : deaths) {
-            const std::string state = sp.traits.prefix + "|" + d.state;
+            const std::string state = sp.name + "|" + d.state;
             SCOPED_TRACE(state);
             JumperWorld w;
-            Jumper& c = sp.spawn(w, {});
+            Jumper& c = sp.spawn(w, sp.name, {});
             c.health = 0;  // died of thirst: only the animation can mark it dead
             w.StepIn(c, state, (d.frame - 1) / 15.0f, true);
             EXPECT_FALSE(c.isDead);
-            EXPECT_EQ(w.Plays(sp.traits.landClip, "Effects"), 0);
+            EXPECT_EQ(w.Plays(sp.LandClip(), "Effects"), 0);
 
             c.anm->Play(state, 0, d.frame / 15.0f);
             w.Step(c, true);
             EXPECT_TRUE(c.isDead);
-            EXPECT_EQ(w.Plays(sp.traits.landClip, "Effects"), 1);
+            EXPECT_EQ(w.Plays(sp.LandClip(), "Effects"), 1);
 
             // Dead: the rest of the clip sounds nothing more.
             for (int i = 0; i < 40; ++i) w.Step(c, true);
-            EXPECT_EQ(w.Plays(sp.traits.landClip, "Effects"), 1);
+            EXPECT_EQ(w.Plays(sp.LandClip(), "Effects"), 1);
         }
     }
 }
 
 TEST(Jumper, GetUpAfterAReviveClearsDeadAndPinsTheBody) {
     JumperWorld w;
-    Rap& c = w.Spawn<Rap>();
+    Rap& c = w.Spawn<Rap>("Rap");
     c.isDead = true;
     w.StepIn(c, "Rap|Die1-", 0.1f, true);
     EXPECT_FALSE(c.isDead);
@@ -365,7 +325,7 @@ TEST(Jumper, GetUpAfterAReviveClearsDeadAndPinsTheBody) {
 
 TEST(Jumper, FootstepsSoundOncePerCycleAtTheirFramesAndNotInTheAir) {
     JumperWorld w;
-    Troo& c = w.Spawn<Troo>();
+    Troo& c = w.Spawn<Troo>("Troo");
     c.anm->Play("Troo|Walk", 0, 0);
     for (int i = 0; i < 100; ++i) w.Step(c, true);  // two 1 s cycles
     EXPECT_EQ(w.Plays("Smallstep", "Effects"), 4);

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "content/animation/species_controller.h"
 #include "creature/creature_clips.h"
 #include "creature/species/quadruped.h"
 #include "creature/species/sauropod.h"
@@ -31,21 +32,6 @@ float AfterStep(float a, float drag) {
 }
 
 // --- a four-legged test creature -----------------------------------------------------------------
-
-AnimatorControllerPtr ControllerWith(const std::vector<std::string>& states) {
-    AnimatorControllerBuilder b("FourLegged");
-    b.AddParameter("Move", AnimatorParameterType::Int, 0);
-    b.AddParameter("Idle", AnimatorParameterType::Int, 0);
-    b.AddParameter("Attack", AnimatorParameterType::Bool, 0);
-    b.AddParameter("Turn", AnimatorParameterType::Float, 0);
-    b.AddParameter("Pitch", AnimatorParameterType::Float, 0);
-    b.AddParameter("OnGround", AnimatorParameterType::Bool, 0);
-    // One-second cycles and no transitions: a test plays the state it wants.
-    for (const std::string& state : states) {
-        b.AddState(state, std::make_shared<AnimationClip>(state, 1.0f, true));
-    }
-    return b.Build();
-}
 
 std::vector<AudioClipPtr> ClipsFor(const std::string& prefix) {
     std::vector<std::string> names{"Bite",       "Idlecarn",    "Sniff1",    "Sniff2",
@@ -73,11 +59,13 @@ void Limb(Node& rootBone, const char* upper, const char* middle, const char* foo
 }
 
 // Turns a bare test creature into a four-legged one of its species: the model named after the
-// species with the bones the family looks up, a controller with every state it tests, clips.
+// species with the bones the family looks up, a controller with every state of the family's
+// table, clips, and the species data's speeds.
 void Dress(Quadruped& c) {
+    const std::string& species = c.behaviour().species;
     Node& root = c.GetNode();
     Node& model = *root.GetChild(0);
-    model.SetName(c.traits().prefix);
+    model.SetName(species);
     Node& rootBone = *model.Find("Root");
     Node& head = rootBone.CreateChild("Neck0").CreateChild("Head");
     head.SetLocalPosition({0, 0.3f, 0.8f});
@@ -87,8 +75,9 @@ void Dress(Quadruped& c) {
     Limb(rootBone, "Left_Hips", "Left_Leg", "Left_Foot0", -0.3f, -0.5f);
     Limb(rootBone, "Right_Arm0", "Right_Arm1", "Right_Hand", 0.3f, 0.5f);
     Limb(rootBone, "Left_Arm0", "Left_Arm1", "Left_Hand", -0.3f, 0.5f);
-    c.anm->SetController(ControllerWith(c.stateNames()));
-    root.AddComponent<CreatureClips>().clips = ClipsFor(c.traits().prefix);
+    c.anm->SetController(testing::ControllerWithStates(species, c.behaviour().stateNames));
+    root.AddComponent<CreatureClips>().clips = ClipsFor(species);
+    testing::GiveSpeeds(c, species);
     // Frictionless, so a contact with the ground never eats into a measured push.
     root.GetComponent<CapsuleCollider>()->SetFriction(0);
 }
@@ -128,12 +117,12 @@ Quadruped& StandAs(FourLeggedWorld& w) {
 using Spawner = Quadruped& (*)(FourLeggedWorld&);
 
 void Play(Quadruped& c, const char* state, float t) {
-    c.anm->Play(c.traits().prefix + "|" + state, 0, t);
+    c.anm->Play(c.behaviour().species + "|" + state, 0, t);
 }
 
 // --- gait pushes ---------------------------------------------------------------------------------
 
-TEST(FourLeggedGaits, PushesOfEachGaitMatchTheSpeciesTable) {
+TEST(FourLeggedGaits, PushesOfEachGaitAreTheSpeciesDataSpeeds) {
     struct Species {
         const char* name;
         Spawner spawn;
@@ -320,34 +309,26 @@ TEST(FourLeggedStates, AttackAndRestFlagsHoldExactlyWhileTheirStatePlays) {
     }
 }
 
-TEST(FourLeggedStates, EachSpeciesTestsTheStatesItsCodesAndBodyCallFor) {
-    auto has = [](const std::vector<std::string>& names, const std::string& name) {
-        return std::find(names.begin(), names.end(), name) != names.end();
-    };
+TEST(FourLeggedStates, EachSpeciesControllerHasTheStatesItsCodesAndBodyCallFor) {
+    // The family's table handles every state; which of them a species has is its controller's.
     const struct {
-        const std::vector<std::string>& names;
+        const char* species;
         std::string state;
         bool expected;
     } table[] = {
-        {Kent::StateNames(), "Kent|IdleAtk1", true},
-        {Kent::StateNames(), "Kent|ToSit1", false},
-        {Kent::StateNames(), "Kent|ToStand1", false},
-        {Oura::StateNames(), "Oura|ToSit1", true},
-        {Oura::StateNames(), "Oura|ToStand1", true},
-        {Oura::StateNames(), "Oura|IdleAtk1", false},
-        {Para::StateNames(), "Para|SitIdle", true},
-        {Igua::StateNames(), "Igua|IdleAtk1", true},
-        {Brach::StateNames(), "Brach|Rear", true},
-        {Brach::StateNames(), "Brach|ToStand1", false},
-        {Arge::StateNames(), "Arge|IdleAtk1", false},
-        {Sarco::StateNames(), "Sarco|Swim", true},
-        {Sarco::StateNames(), "Sarco|Sleep", false},
-        {Sarco::StateNames(), "Sarco|EatC", false},
-        {Dime::StateNames(), "Dime|Swim", false},
-        {Dime::StateNames(), "Dime|Sleep", true},
+        {"Kent", "Kent|IdleAtk1", true},  {"Kent", "Kent|ToSit1", false},
+        {"Kent", "Kent|ToStand1", false}, {"Oura", "Oura|ToSit1", true},
+        {"Oura", "Oura|ToStand1", true},  {"Oura", "Oura|IdleAtk1", false},
+        {"Para", "Para|SitIdle", true},   {"Igua", "Igua|IdleAtk1", true},
+        {"Brach", "Brach|Rear", true},    {"Brach", "Brach|ToStand1", false},
+        {"Arge", "Arge|IdleAtk1", false}, {"Sarco", "Sarco|Swim", true},
+        {"Sarco", "Sarco|Sleep", false},  {"Sarco", "Sarco|EatC", false},
+        {"Dime", "Dime|Swim", false},     {"Dime", "Dime|Sleep", true},
     };
     for (const auto& k : table) {
-        EXPECT_EQ(has(k.names, k.state), k.expected) << k.state;
+        const std::vector<std::string> names = SpeciesStates(testing::ShippedSpecies(k.species));
+        EXPECT_EQ(std::find(names.begin(), names.end(), k.state) != names.end(), k.expected)
+            << k.state;
     }
 }
 
@@ -380,7 +361,6 @@ TEST(FourLeggedData, EverySpeciesPassesTheConstantsItsDataFileNames) {
         const nlohmann::json data = nlohmann::json::parse(in);
         const std::unique_ptr<Quadruped> species = s.make();
         const Quadruped::Traits& t = species->traits();
-        EXPECT_EQ(t.prefix, s.name);
 
         const nlohmann::json& codes = data["codes"];
         const ActionCodes& k = t.codes;
@@ -390,31 +370,13 @@ TEST(FourLeggedData, EverySpeciesPassesTheConstantsItsDataFileNames) {
         EXPECT_EQ(codes["sleep"], k.sleep);
         EXPECT_EQ(codes["rise"], k.rise);
 
-        const nlohmann::json& pushes = data["pushes"];
-        EXPECT_EQ(pushes["walk"].get<float>(), t.walk);
-        EXPECT_EQ(pushes["run"].get<float>(), t.run);
-        EXPECT_EQ(pushes["back"].get<float>(), t.back);
-        EXPECT_EQ(pushes["strafe"].get<float>(), t.strafe);
-
         const nlohmann::json& head = data["head"];
         EXPECT_EQ(data["ikType"], t.ik == IkType::Quad ? "Quad" : "Convex");
         EXPECT_EQ(head["maxX"].get<float>(), t.maxX);
         EXPECT_EQ(head["maxY"].get<float>(), t.maxY);
         EXPECT_EQ(head["t"].get<float>(), t.headStep);
 
-        const auto* sprawler = dynamic_cast<const Sprawler*>(species.get());
-        const bool swims = sprawler && sprawler->swimPushes().swims;
-        EXPECT_EQ(head["canMoveHead"], swims ? "onGround" : "always");
-        EXPECT_EQ(pushes.contains("swimForward"), swims);
-        if (swims) {
-            const Sprawler::SwimPushes& w = sprawler->swimPushes();
-            EXPECT_EQ(pushes["swimBack"].get<float>(), w.back);
-            EXPECT_EQ(pushes["swimForward"].get<float>(), w.forward);
-            EXPECT_EQ(pushes["swimSide"].get<float>(), w.side);
-            EXPECT_EQ(pushes["swimFast"].get<float>(), w.fast);
-            EXPECT_EQ(pushes["swimBone"], "Root");
-            EXPECT_EQ(pushes["swimAxis"], "right");
-        }
+        EXPECT_EQ(head["canMoveHead"], data["canSwim"].get<bool>() ? "onGround" : "always");
     }
 }
 

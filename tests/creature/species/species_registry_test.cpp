@@ -24,7 +24,7 @@ TEST(SpeciesRegistry, HasEveryClassOnceEachWithItsOwnStateNames) {
         root.SetActive(false);  // build without running it
         Creature& creature = species.addTo(root);
         EXPECT_EQ(root.GetComponent<Creature>(), &creature);
-        const auto& states = species.stateNames();
+        const auto& states = species.StateNames();
         EXPECT_GE(states.size(), 8u);
         for (const std::string& state : states) {
             EXPECT_EQ(state.rfind(std::string(species.name) + "|", 0), 0u) << state;

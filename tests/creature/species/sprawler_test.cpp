@@ -24,25 +24,12 @@ float AfterStep(float a, float drag) {
     return a * kStep / (1 + drag * kStep);
 }
 
-AnimatorControllerPtr ControllerWith(const std::vector<std::string>& states) {
-    AnimatorControllerBuilder b("Sprawler");
-    b.AddParameter("Move", AnimatorParameterType::Int, 0);
-    b.AddParameter("Idle", AnimatorParameterType::Int, 0);
-    b.AddParameter("Attack", AnimatorParameterType::Bool, 0);
-    b.AddParameter("Turn", AnimatorParameterType::Float, 0);
-    b.AddParameter("Pitch", AnimatorParameterType::Float, 0);
-    b.AddParameter("OnGround", AnimatorParameterType::Bool, 0);
-    for (const std::string& state : states) {
-        b.AddState(state, std::make_shared<AnimationClip>(state, 1.0f, true));
-    }
-    return b.Build();
-}
-
 // A sprawler on its belly: the limbs reach out sideways from the root bone.
 void Dress(Sprawler& c) {
+    const std::string& species = c.behaviour().species;
     Node& root = c.GetNode();
     Node& model = *root.GetChild(0);
-    model.SetName(c.traits().prefix);
+    model.SetName(species);
     Node& rootBone = *model.Find("Root");
     Node& head = rootBone.CreateChild("Neck0").CreateChild("Head");
     head.SetLocalPosition({0, 0, 1});
@@ -64,7 +51,7 @@ void Dress(Sprawler& c) {
         f.SetLocalPosition({0, -0.55f, 0});
         f.CreateChild("Toe").CreateChild("ToeTip").SetLocalPosition({0, 0, 0.1f});
     }
-    c.anm->SetController(ControllerWith(c.stateNames()));
+    c.anm->SetController(testing::ControllerWithStates(species, c.behaviour().stateNames));
     std::vector<AudioClipPtr> clips;
     for (const char* name :
          {"Bite", "Idlecarn", "Sniff1", "Swallow", "Medstep", "Largestep", "Largesplash",
@@ -72,11 +59,12 @@ void Dress(Sprawler& c) {
         clips.push_back(AudioClip::Create(name, std::vector<float>(64, 0.1f), 22050));
     }
     for (int i = 1; i <= 4; ++i) {
-        clips.push_back(AudioClip::Create(c.traits().prefix + std::to_string(i),
+        clips.push_back(AudioClip::Create(species + std::to_string(i),
                                           std::vector<float>(64, 0.1f), 22050));
     }
     root.AddComponent<CreatureClips>().clips = std::move(clips);
     root.GetComponent<CapsuleCollider>()->SetFriction(0);
+    testing::GiveSpeeds(c, species);
 }
 
 // Flat, frictionless ground at height 0; the water surface is set per test.
@@ -105,7 +93,7 @@ struct SprawlerWorld : testing::CreatureWorld {
 };
 
 void Play(Sprawler& c, const char* state, float t) {
-    c.anm->Play(c.traits().prefix + "|" + state, 0, t);
+    c.anm->Play(c.behaviour().species + "|" + state, 0, t);
 }
 
 TEST(SarcoSwimming, MovePushesAlongTheRootBoneForwardOrTheHeadRight) {

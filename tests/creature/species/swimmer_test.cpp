@@ -68,7 +68,7 @@ struct SwimmerWorld {
 
     template <class C>
     C& Spawn(const std::vector<std::string>& extraStates = {}, bool ai = false) {
-        std::vector<std::string> states = C::StateNames();
+        std::vector<std::string> states = testing::BehaviourOf<C>().stateNames;
         for (const std::string& extra : extraStates) {
             if (std::find(states.begin(), states.end(), extra) == states.end()) {
                 states.push_back(extra);
@@ -128,6 +128,7 @@ struct SwimmerWorld {
         c.source = {Ref<AudioSource>(&voice), Ref<AudioSource>(&effects)};
         c.Head = NodeRef(&head);
         c.SetDirector(&root.AddComponent<dinosim::testing::HandsOffDirector>());
+        testing::GiveSpeeds(c, prefix);
         return c;
     }
 
