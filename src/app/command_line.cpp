@@ -60,7 +60,7 @@ std::string CommandLineUsage() {
         "usage: dinosim [--headless] [--scene NAME] [--seconds S] [--seed N] [--report FILE]\n"
         "               [--data-dir DIR] [--assets DIR] [--script FILE] [--offline]\n"
         "               [--remote-config PATH|URL] [--ad-fill F] [--screenshot FILE [--frames N]]\n"
-        "               [--quiet]\n"
+        "               [--quiet] [--time-of-day T]\n"
         "               [--help]\n"
         "  --headless        run without a window, as fast as the machine allows\n"
         "  --scene NAME      start in the named scene (see below)\n"
@@ -75,6 +75,7 @@ std::string CommandLineUsage() {
         "  --ad-fill F       every ad request fills with chance F (0 to 1)\n"
         "  --screenshot FILE render --frames N frames (default 1), then write a PNG\n"
         "  --quiet           no summary of a headless run on standard output\n"
+        "  --time-of-day T   start the day at T (0 midnight, 0.25 dawn, 0.5 noon, 0.75 dusk)\n"
         "scenes:\n";
     for (const GameScene& scene : GameScenes()) {
         std::string name = scene.name;
@@ -148,6 +149,17 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
         {"--screenshot",
          [&](auto&, auto& v) {
              out.screenshotFile = v;
+             return true;
+         }},
+        {"--time-of-day",
+         [&](auto& f, auto& v) {
+             double t = 0;
+             if (!ParseDouble(f, v, t, error)) return false;
+             if (t < 0 || t > 1) {
+                 error = f + ": must be between 0 and 1";
+                 return false;
+             }
+             out.timeOfDay = static_cast<float>(t);
              return true;
          }},
         {"--frames",

@@ -28,6 +28,7 @@ struct CommandLine {
     std::optional<float> adFill;  // one fill rate in [0, 1] for every ad unit
     std::string screenshotFile;
     int frames = 0;
+    std::optional<float> timeOfDay;  // where the day starts in scenes with a day-night cycle
 };
 
 // False with `error` set when the arguments cannot be used.

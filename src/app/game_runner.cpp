@@ -8,6 +8,7 @@
 #include "app/run_files.h"
 #include "app/run_report.h"
 #include "app/run_summary.h"
+#include "gameplay/daynight/day_night_cycle.h"
 #include "platform/animation/animation_system.h"
 #include "platform/audio/audio_system.h"
 #include "platform/core/engine.h"
@@ -128,6 +129,7 @@ int RunGame(const CommandLine& options, std::string& error) {
     }
 
     Random::InitState(options.seed);
+    DayNightCycle::SetStartTimeOverride(options.timeOfDay);
     Engine engine;
     InputBackendsGuard inputGuard;
     InputSystem::Instance().Reset();

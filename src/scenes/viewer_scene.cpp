@@ -8,6 +8,7 @@
 
 #include "content/world/world_presentation.h"
 #include "platform/audio/audio_listener.h"
+#include "platform/core/log.h"
 #include "platform/core/node.h"
 #include "platform/core/scene.h"
 #include "platform/core/time.h"
@@ -27,6 +28,7 @@
 #include "scenes/cameras/camera_switch.h"
 #include "scenes/cameras/follow_camera.h"
 #include "scenes/cameras/free_camera.h"
+#include "scenes/island_mood.h"
 
 namespace dinosim {
 
@@ -236,6 +238,12 @@ void BuildViewerScene(Scene& scene) {
     follow.pitch = 15;
     follow.SetEnabled(false);
     cameraNode.AddComponent<CameraSwitch>();
+
+    IslandMood mood;
+    std::string error;
+    if (!AddIslandMood(scene, nodes, presentation, cameraNode, {}, mood, error)) {
+        Log::Error("Viewer: " + error);
+    }
 }
 
 }  // namespace dinosim

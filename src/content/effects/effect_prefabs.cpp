@@ -55,6 +55,19 @@ void RegisterEffectPrefabs() {
             scene, kSplashPrefab,
             Burst(60, {0.9f, 0.95f, 1, 0.9f}, {0.6f, 0.75f, 0.9f, 0.6f}, 3, 8, 1.5f));
     });
+    Prefabs::Register(kRipplesPrefab, [](Scene& scene) -> Node& {
+        // Foam that drifts outward along the surface and fades: no gravity, a flat cone.
+        ParticleSettings s = Burst(12, {0.85f, 0.92f, 0.95f, 0.55f}, {0.7f, 0.8f, 0.85f, 0.3f},
+                                   0.2f, 0.6f, 0);
+        s.coneAngle = 90;
+        s.radius = 0.5f;
+        s.lifetimeMin = 1.2f;
+        s.lifetimeMax = 2.4f;
+        s.sizeMin = 0.4f;
+        s.sizeMax = 0.8f;
+        s.sizeOverLifeEnd = 2.5f;
+        return BuildEffect(scene, kRipplesPrefab, s);
+    });
 }
 
 }  // namespace dinosim

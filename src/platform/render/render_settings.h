@@ -18,8 +18,14 @@ class Light;
 
 enum class FogMode : std::uint8_t { Linear, Exponential, ExponentialSquared };
 
+// Whether the view is drawn with the underwater look (murky fog, no sky, a tint). `Auto`
+// decides by the camera's position against the water surfaces; a water component that knows
+// better (how much of the view is under the surface) sets `Above` or `Below`.
+enum class UnderwaterView : std::uint8_t { Auto, Above, Below };
+
 struct RenderSettings {
     Color ambientLight{0.38f, 0.40f, 0.45f, 1.0f};
+    float ambientIntensity = 1.0f;  // scales ambientLight
 
     bool fog = false;
     FogMode fogMode = FogMode::ExponentialSquared;
@@ -30,6 +36,7 @@ struct RenderSettings {
 
     std::shared_ptr<Material> skybox = MakeDefaultSkyMaterial();
     Ref<Light> sun;  // empty: the first enabled directional light
+    UnderwaterView underwater = UnderwaterView::Auto;
 
     static RenderSettings& Current();
     static void ResetToDefaults();

@@ -14,7 +14,8 @@ constexpr const char* kUniformNames[] = {
     "uAmbient",    "uCameraPos",    "uFogColor",       "uFogParams",    "uClipPlane",
     "uTime",       "uSkyTop",       "uSkyHorizon",     "uSkyGround",    "uSkySun",
     "uExposure",   "uReflection",   "uReflectionMode", "uInvViewport",  "uWaterParams",
-    "uUnderwater", "uSoftEdge"};
+    "uUnderwater", "uSoftEdge",     "uCookie",         "uCookieU",      "uCookieV",
+    "uSkyTint",    "uSkyFog",       "uFlareParams"};
 static_assert(std::size(kUniformNames) == static_cast<std::size_t>(U::Count));
 
 GLuint Compile(GLenum type, const std::string& source, std::string& log) {

@@ -7,6 +7,7 @@
 #include "platform/math/vectors.h"
 #include "platform/render/camera.h"
 #include "platform/render/gl/gl_shaders.h"
+#include "platform/render/lens_flare.h"
 #include "platform/render/light.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/particle_system.h"
@@ -75,7 +76,8 @@ bool SceneRenderer::Init(std::string& error) {
         !sky_.Build("sky", s::kSkyVertex, s::kSkyFragment, error) ||
         !water_.Build("water", s::kWaterVertex, s::kWaterFragment, error) ||
         !particle_.Build("particle", s::kParticleVertex, s::kParticleFragment, error) ||
-        !overlay_.Build("overlay", s::kOverlayVertex, s::kOverlayFragment, error)) {
+        !overlay_.Build("overlay", s::kOverlayVertex, s::kOverlayFragment, error) ||
+        !flare_.Build("flare", s::kOverlayVertex, s::kFlareFragment, error)) {
         return false;
     }
     glGenVertexArrays(1, &particleVao_);
@@ -127,7 +129,7 @@ int SceneRenderer::Render(const Camera* camera, RenderTarget& target, float time
     Lighting lighting = GatherLighting(view);
     FindWater(view, lighting);
     reflectionValid_ = false;
-    if (qualityLevel > 0 && reflectedWater_ && !lighting.underwater) {
+    if (reflectedWater_ && !lighting.underwater) {
         RenderReflection(view, lighting, qualityLevel, target.width(), target.height());
         glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer());
         glViewport(0, 0, target.width(), target.height());
@@ -144,6 +146,7 @@ int SceneRenderer::Render(const Camera* camera, RenderTarget& target, float time
             GL_DEPTH_BUFFER_BIT);
 
     DrawPass(view, lighting, false);
+    DrawFlare(view, lighting);
     if (lighting.underwater)
         DrawOverlay({lighting.underwaterColor.r, lighting.underwaterColor.g,
                      lighting.underwaterColor.b, 0.25f});
@@ -153,14 +156,27 @@ int SceneRenderer::Render(const Camera* camera, RenderTarget& target, float time
     return drawCalls_;
 }
 
-SceneRenderer::Lighting SceneRenderer::GatherLighting(const View&) const {
+SceneRenderer::Lighting SceneRenderer::GatherLighting(const View&) {
     const RenderSettings& settings = RenderSettings::Current();
     Lighting l;
     if (Light* sun = FindSun()) {
         l.sunDir = Normalized(sun->direction());
         l.sunColor = Rgb(sun->color) * std::max(sun->intensity, 0.0f);
+        if (sun->cookie) {
+            // Two axes across the light's direction, one cookie tile per cookieSize metres.
+            const Node& node = sun->GetNode();
+            const float scale = 1.0f / std::max(sun->cookieSize, 0.01f);
+            l.cookie = resources_.TextureFor(sun->cookie);
+            l.cookieU = Vec4(node.right() * scale, 1);
+            l.cookieV = node.up() * scale;
+        }
+        const LensFlare* flare = sun->GetNode().GetComponent<LensFlare>();
+        const FlareLayer* layer = camera_ ? camera_->GetNode().GetComponent<FlareLayer>() : nullptr;
+        if (flare && flare->IsActiveAndEnabled() && layer && layer->IsActiveAndEnabled()) {
+            l.flare = Vec4(Rgb(flare->color), std::max(flare->brightness, 0.0f));
+        }
     }
-    l.ambient = Rgb(settings.ambientLight);
+    l.ambient = Rgb(settings.ambientLight) * std::max(settings.ambientIntensity, 0.0f);
     l.fogColor = Rgba(settings.fogColor);
     l.fogParams = {FogModeCode(settings), settings.fogDensity, settings.fogStartDistance,
                    settings.fogEndDistance};
@@ -171,9 +187,11 @@ SceneRenderer::Lighting SceneRenderer::GatherLighting(const View&) const {
 }
 
 void SceneRenderer::FindWater(const View& view, Lighting& lighting) {
-    // The camera is under water when it is below the top of a water surface and above its
-    // area; every water renderer counts, seen or not (looking down, the surface is behind).
+    // Without a water component's word, the camera is under water when it is below the top of
+    // a water surface and above its area; every water renderer counts, seen or not (looking
+    // down, the surface is behind).
     reflectedWater_ = nullptr;
+    const UnderwaterView says = RenderSettings::Current().underwater;
     for (Renderer* r : RenderRegistry::Instance().renderers()) {
         const Material* m = r->material();
         if (!m || m->shader != ShaderKind::Water) continue;
@@ -183,7 +201,9 @@ void SceneRenderer::FindWater(const View& view, Lighting& lighting) {
         const Vec3 p = view.cameraPos;
         const bool over =
             p.x >= b.min().x && p.x <= b.max().x && p.z >= b.min().z && p.z <= b.max().z;
-        if (over && p.y < top && !lighting.underwater) {
+        const bool below = says == UnderwaterView::Auto ? over && p.y < top
+                                                        : says == UnderwaterView::Below;
+        if (below && !lighting.underwater) {
             lighting.underwater = true;
             lighting.underwaterColor = m->GetColor("_UnderwaterColor", {0.1f, 0.3f, 0.35f, 1});
             const float density = m->GetFloat("_UnderwaterFogDensity", 0.08f);
@@ -199,8 +219,20 @@ void SceneRenderer::FindWater(const View& view, Lighting& lighting) {
 
 void SceneRenderer::RenderReflection(const View& main, const Lighting& lighting, int quality,
                                      int width, int height) {
-    const int divisor = quality >= 2 ? 1 : 2;
-    if (!reflection_.Resize(width / divisor, height / divisor)) return;
+    // A water material that names its reflection size (square, in pixels; 0 for none) decides;
+    // otherwise the quality level does: none, half or full resolution.
+    const Material* water = reflectedWater_->material();
+    if (water && water->HasProperty("_ReflectionSize")) {
+        const int size = static_cast<int>(water->GetFloat("_ReflectionSize"));
+        if (size <= 0) return;
+        width = height = size;
+    } else {
+        if (quality <= 0) return;
+        const int divisor = quality >= 2 ? 1 : 2;
+        width /= divisor;
+        height /= divisor;
+    }
+    if (!reflection_.Resize(width, height)) return;
     View view = main;
     MakeView(*camera_, &waterHeight_, view.view, view.cameraPos);
     view.viewProj = view.proj * view.view;
@@ -309,6 +341,14 @@ void SceneRenderer::BeginSurfaceProgram(const Program& p, const View& view,
     p.Set(U::ClipPlane, view.clipPlane);
     p.Set(U::MainTex, 0);
     p.Set(U::Time, time_);
+    // The reflection pass mirrors the world, not the light: its cookie would be misplaced.
+    const bool cookie = lighting.cookie != 0 && !view.mirrored;
+    p.Set(U::CookieU, cookie ? lighting.cookieU : Vec4(0));
+    p.Set(U::CookieV, lighting.cookieV);
+    p.Set(U::Cookie, 2);
+    glActiveTexture(GL_TEXTURE2);
+    glBindTexture(GL_TEXTURE_2D, cookie ? lighting.cookie : resources_.whiteTexture());
+    glActiveTexture(GL_TEXTURE0);
 }
 
 void SceneRenderer::DrawRendererOpaque(Renderer& r, const View& view, const Lighting& lighting) {
@@ -404,6 +444,11 @@ void SceneRenderer::DrawSky(const View& view, const Lighting& lighting) {
     const float sunSize = lighting.sunColor == Vec3(0) ? 0.0f : sky->GetFloat("_SunSize", 0.04f);
     sky_.Set(U::SkySun, Vec4(sun.r, sun.g, sun.b, sunSize));
     sky_.Set(U::Exposure, sky->GetFloat("_Exposure", 1.0f));
+    const Color tint = sky->GetColor("_SkyTint", {1, 1, 1, 1});
+    sky_.Set(U::SkyTint, Vec3(tint.r, tint.g, tint.b));
+    sky_.Set(U::SkyFog, Vec3(sky->GetFloat("_FogFill", 0.0f), sky->GetFloat("_FogHeight", 0.2f),
+                             std::max(sky->GetFloat("_FogSmoothness", 0.01f), 1e-4f)));
+    sky_.Set(U::FogColor, lighting.fogColor);
     // Behind everything already drawn: at the far plane, depth untouched.
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
@@ -527,6 +572,30 @@ void SceneRenderer::DrawOverlay(const Color& color) {
     glDrawArrays(GL_TRIANGLES, 0, 3);
     ++drawCalls_;
     glEnable(GL_DEPTH_TEST);
+    SetBlend(false);
+}
+
+void SceneRenderer::DrawFlare(const View& view, const Lighting& lighting) {
+    if (lighting.flare.w <= 0 || lighting.underwater) return;
+    // Where the sun stands in the view; behind the camera there is nothing to draw.
+    const Vec4 clip = view.viewProj * Vec4(view.cameraPos - lighting.sunDir * 1000.0f, 1);
+    if (clip.w <= 0) return;
+    const Vec2 ndc(clip.x / clip.w, clip.y / clip.w);
+    current_ = &flare_;
+    flare_.Use();
+    flare_.Set(U::Color, Vec4(Vec3(lighting.flare), 1));
+    flare_.Set(U::FlareParams, Vec4(ndc, float(viewportWidth_) / std::max(1, viewportHeight_),
+                                    lighting.flare.w));
+    flare_.Set(U::InvViewport, Vec2(1.0f / viewportWidth_, 1.0f / viewportHeight_));
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE);  // light adds up
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glBindVertexArray(resources_.emptyVao());
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++drawCalls_;
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_CULL_FACE);
     SetBlend(false);
 }
 

@@ -61,6 +61,10 @@ class SceneRenderer {
         Color skyHorizon;
         bool underwater = false;
         Color underwaterColor;
+        GLuint cookie = 0;  // the sun's cookie texture, 0 for none
+        Vec4 cookieU{0};
+        Vec3 cookieV{0};
+        Vec4 flare{0};  // rgb the sun's flare colour, w its brightness (0: none drawn)
     };
     struct Transparent {
         Renderer* renderer;
@@ -68,7 +72,7 @@ class SceneRenderer {
         float distance;
     };
 
-    Lighting GatherLighting(const View& view) const;
+    Lighting GatherLighting(const View& view);
     void FindWater(const View& view, Lighting& lighting);
     void RenderReflection(const View& main, const Lighting& lighting, int qualityLevel, int width,
                           int height);
@@ -83,9 +87,10 @@ class SceneRenderer {
     void DrawWater(Renderer& r, std::size_t subMesh, const View& view, const Lighting& lighting);
     void DrawParticles(ParticleSystem& ps, const View& view, const Lighting& lighting);
     void DrawOverlay(const Color& color);
+    void DrawFlare(const View& view, const Lighting& lighting);
     void SetBlend(bool on);
 
-    Program surface_, sky_, water_, particle_, overlay_;
+    Program surface_, sky_, water_, particle_, overlay_, flare_;
     Resources resources_;
     RenderTarget reflection_;
     bool reflectionValid_ = false;

@@ -53,6 +53,9 @@ uniform vec3 uSunColor;
 uniform vec3 uAmbient;
 uniform vec3 uCameraPos;
 uniform vec4 uClipPlane;
+uniform sampler2D uCookie;
+uniform vec4 uCookieU;
+uniform vec3 uCookieV;
 out vec4 fragColor;
 void main() {
     if (dot(vec4(vWorldPos, 1.0), uClipPlane) < 0.0) discard;
@@ -61,6 +64,11 @@ void main() {
     if (uLighting == 1) {
         vec3 n = normalize(vNormal);
         float lambert = max(dot(n, -uSunDir), 0.0);
+        if (uCookieU.w > 0.5) {
+            // The cookie tiles across the plane facing the light.
+            vec2 c = vec2(dot(vWorldPos, uCookieU.xyz), dot(vWorldPos, uCookieV));
+            lambert *= texture(uCookie, c).r;
+        }
         rgb *= uAmbient + uSunColor * lambert;
     }
     float fog = fogAmount(length(vWorldPos - uCameraPos));
@@ -88,6 +96,9 @@ uniform vec4 uSkyHorizon;
 uniform vec4 uSkyGround;
 uniform vec4 uSkySun;
 uniform float uExposure;
+uniform vec3 uSkyTint;
+uniform vec3 uSkyFog;
+uniform vec4 uFogColor;
 out vec4 fragColor;
 void main() {
     vec4 far = uInvViewProj * vec4(vNdc, 1.0, 1.0);
@@ -99,7 +110,10 @@ void main() {
     float size = max(uSkySun.a, 1e-4);
     float disc = smoothstep(1.0 - size * 0.02, 1.0 - size * 0.015, toSun);
     float glow = pow(max(toSun, 0.0), 1.0 / size) * 0.25;
-    rgb += uSkySun.rgb * (disc + glow);
+    rgb = rgb * uSkyTint + uSkySun.rgb * (disc + glow);
+    // A band of the fog's colour over the horizon, so the haze meets the sky.
+    float band = 1.0 - smoothstep(uSkyFog.y - uSkyFog.z, uSkyFog.y + uSkyFog.z, max(up, 0.0));
+    rgb = mix(rgb, uFogColor.rgb, clamp(uSkyFog.x, 0.0, 1.0) * band);
     fragColor = vec4(rgb * uExposure, 1.0);
 }
 )";
@@ -212,6 +226,27 @@ uniform vec4 uColor;
 out vec4 fragColor;
 void main() {
     fragColor = uColor;
+}
+)";
+
+// The sun's flare over the whole view: a soft glow around the sun and two ghosts on the line
+// through the centre of the view, fading as the sun leaves the view.
+const char* const kFlareFragment = R"(
+uniform vec4 uColor;
+uniform vec4 uFlareParams;
+uniform vec2 uInvViewport;
+out vec4 fragColor;
+float spot(vec2 p, vec2 c, float r) {
+    vec2 d = (p - c) * vec2(uFlareParams.z, 1.0);
+    return exp(-dot(d, d) / (r * r));
+}
+void main() {
+    vec2 p = gl_FragCoord.xy * uInvViewport * 2.0 - 1.0;
+    vec2 sun = uFlareParams.xy;
+    float inView = 1.0 - smoothstep(0.9, 1.4, max(abs(sun.x), abs(sun.y)));
+    float g = spot(p, sun, 0.35) * 0.55 + spot(p, sun, 0.08) * 0.6
+            + spot(p, -sun * 0.4, 0.10) * 0.12 + spot(p, -sun * 0.9, 0.18) * 0.08;
+    fragColor = vec4(uColor.rgb, clamp(g * uFlareParams.w * inView, 0.0, 1.0));
 }
 )";
 
