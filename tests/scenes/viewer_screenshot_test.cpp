@@ -1,6 +1,7 @@
 // The Viewer in a real window under a private Xvfb: the picture has sky at the top and land or
-// water at the bottom, and the frame cost at 1280×720 is printed. Set DINOSIM_SHOT_DIR to keep
-// the screenshots (viewer.png, viewer_follow.png, viewer_underwater.png) for a look.
+// water at the bottom, and the frame cost at 1280×720 is printed; the day passes from night to
+// dawn, day and dusk. Set DINOSIM_SHOT_DIR to keep the screenshots (viewer.png,
+// viewer_follow.png, viewer_underwater.png, day_<hour>.png) for a look.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -10,6 +11,7 @@
 #include <memory>
 
 #include "../platform/render/xvfb_display.h"
+#include "gameplay/daynight/day_night_cycle.h"
 #include "platform/core/engine.h"
 #include "platform/core/node.h"
 #include "platform/core/scene.h"
@@ -184,6 +186,46 @@ TEST_F(ViewerScreenshotTest, FollowAndUnderwaterViews) {
     const Rgb top = MeanOfRows(0.0f, 0.1f);
     EXPECT_GT(top.g, top.r + 20) << "murky green-blue, not sky";
     EXPECT_LT(top.b, 170);
+}
+
+TEST_F(ViewerScreenshotTest, TheDayPassesFromNightThroughDawnAndDayToDusk) {
+    auto* cycle = engine_->activeScene().Find("Day Night")->GetComponent<DayNightCycle>();
+    ASSERT_TRUE(cycle);
+    cycle->autoAdvance = false;
+    struct Hour {
+        float time;
+        const char* name;
+        Rgb sky{}, world{};
+    };
+    Hour hours[] = {{0.0f, "day_midnight.png", {}, {}},
+                    {0.25f, "day_dawn.png", {}, {}},
+                    {0.5f, "day_noon.png", {}, {}},
+                    {0.75f, "day_dusk.png", {}, {}}};
+    for (Hour& h : hours) {
+        cycle->timeOfDay01 = h.time;
+        cycle->ApplyFromTime01();
+        Frames(3);
+        Read();
+        Keep(h.name);
+        h.sky = MeanOfRows(0.0f, 0.1f);
+        h.world = MeanOfRows(0.45f, 1.0f);
+    }
+    const auto light = [](const Rgb& c) { return c.r + c.g + c.b; };
+    const Hour &night = hours[0], &dawn = hours[1], &noon = hours[2], &dusk = hours[3];
+    // Night is the darkest, noon the brightest, in the sky and on the ground.
+    for (const Hour* h : {&dawn, &noon, &dusk}) {
+        EXPECT_LT(light(night.sky) + 60, light(h->sky)) << h->name;
+        EXPECT_LT(light(night.world) + 30, light(h->world)) << h->name;
+        if (h != &noon) {
+            EXPECT_LT(light(h->world), light(noon.world)) << h->name;
+        }
+    }
+    EXPECT_LT(light(night.world), 150) << "a dark night";
+    // The night sky is deep blue; dawn and dusk skies are warmer than noon's.
+    EXPECT_GT(night.sky.b, night.sky.r + 20);
+    for (const Hour* h : {&dawn, &dusk}) {
+        EXPECT_GT(h->sky.r * noon.sky.b, noon.sky.r * h->sky.b) << h->name << " warmer";
+    }
 }
 
 }  // namespace

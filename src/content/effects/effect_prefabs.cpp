@@ -57,8 +57,8 @@ void RegisterEffectPrefabs() {
     });
     Prefabs::Register(kRipplesPrefab, [](Scene& scene) -> Node& {
         // Foam that drifts outward along the surface and fades: no gravity, a flat cone.
-        ParticleSettings s = Burst(12, {0.85f, 0.92f, 0.95f, 0.55f}, {0.7f, 0.8f, 0.85f, 0.3f},
-                                   0.2f, 0.6f, 0);
+        ParticleSettings s =
+            Burst(12, {0.85f, 0.92f, 0.95f, 0.55f}, {0.7f, 0.8f, 0.85f, 0.3f}, 0.2f, 0.6f, 0);
         s.coneAngle = 90;
         s.radius = 0.5f;
         s.lifetimeMin = 1.2f;

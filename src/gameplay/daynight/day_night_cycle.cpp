@@ -69,8 +69,8 @@ void DayNightCycle::ApplyFromTime01() {
     if (presets.empty()) return;
     // Exactly 1 is the end of the last segment, not the start of the first: a cycle that does
     // not loop holds the look it stopped at.
-    const float t = timeOfDay01 >= 1 ? 1.0f : std::clamp(timeOfDay01 - std::floor(timeOfDay01),
-                                                         0.0f, 1.0f);
+    const float t =
+        timeOfDay01 >= 1 ? 1.0f : std::clamp(timeOfDay01 - std::floor(timeOfDay01), 0.0f, 1.0f);
     const TimeOfDay* from = nullptr;
     const TimeOfDay* to = nullptr;
     float segmentT = 0;
@@ -120,9 +120,10 @@ void DayNightCycle::BlendPresets(const TimeOfDay& from, const TimeOfDay& to, flo
     settings.fogMode = from.fogMode;
     settings.fogColor = Mix(from.fogColor, to.fogColor, t);
     if (settings.fogMode == FogMode::Linear) {
-        settings.fogStartDistance = std::max(0.0f, Mix(from.fogStartDistance, to.fogStartDistance, t));
-        settings.fogEndDistance = std::max(Mix(from.fogEndDistance, to.fogEndDistance, t),
-                                           settings.fogStartDistance + 1);
+        settings.fogStartDistance =
+            std::max(0.0f, Mix(from.fogStartDistance, to.fogStartDistance, t));
+        settings.fogEndDistance =
+            std::max(Mix(from.fogEndDistance, to.fogEndDistance, t), settings.fogStartDistance + 1);
     } else {
         settings.fogDensity = std::max(0.0f, Mix(from.fogDensity, to.fogDensity, t));
     }
@@ -149,8 +150,8 @@ void DayNightCycle::BlendPresets(const TimeOfDay& from, const TimeOfDay& to, flo
     }
 
     if (UIGroup* overlay = nightOverlay.Get()) {
-        overlay->alpha = nightOverlayMaxAlpha *
-                         Mix(from.isNight ? 1.0f : 0.0f, to.isNight ? 1.0f : 0.0f, t);
+        overlay->alpha =
+            nightOverlayMaxAlpha * Mix(from.isNight ? 1.0f : 0.0f, to.isNight ? 1.0f : 0.0f, t);
     }
 }
 

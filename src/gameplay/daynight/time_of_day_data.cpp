@@ -26,8 +26,8 @@ struct Reader {
     std::string error;
 
     bool Fail(std::string_view field, std::string_view problem) {
-        if (error.empty()) error = where + ": field \"" + std::string(field) + "\": " +
-                                   std::string(problem);
+        if (error.empty())
+            error = where + ": field \"" + std::string(field) + "\": " + std::string(problem);
         return false;
     }
 
@@ -81,10 +81,14 @@ struct Reader {
         const auto it = object.find("fogMode");
         if (it == object.end()) return true;
         const std::string mode = it->is_string() ? it->get<std::string>() : "";
-        if (mode == "linear") out = FogMode::Linear;
-        else if (mode == "exponential") out = FogMode::Exponential;
-        else if (mode == "exponentialSquared") out = FogMode::ExponentialSquared;
-        else return Fail("fogMode", "must be \"linear\", \"exponential\" or \"exponentialSquared\"");
+        if (mode == "linear")
+            out = FogMode::Linear;
+        else if (mode == "exponential")
+            out = FogMode::Exponential;
+        else if (mode == "exponentialSquared")
+            out = FogMode::ExponentialSquared;
+        else
+            return Fail("fogMode", "must be \"linear\", \"exponential\" or \"exponentialSquared\"");
         return true;
     }
 
@@ -93,9 +97,10 @@ struct Reader {
         if (it == object.end()) return true;
         if (!it->is_object()) return Fail("sky", "must be an object");
         auto sky = MakeDefaultSkyMaterial();
-        const std::pair<const char*, const char*> colours[] = {
-            {"top", "_TopColor"}, {"horizon", "_HorizonColor"}, {"ground", "_GroundColor"},
-            {"sun", "_SunColor"}};
+        const std::pair<const char*, const char*> colours[] = {{"top", "_TopColor"},
+                                                               {"horizon", "_HorizonColor"},
+                                                               {"ground", "_GroundColor"},
+                                                               {"sun", "_SunColor"}};
         for (const auto& [key, property] : colours) {
             const auto c = it->find(key);
             if (c == it->end()) continue;
@@ -122,25 +127,23 @@ struct Reader {
 
 bool ReadPhase(const json& object, const std::string& where, TimeOfDay& p, std::string& error) {
     Reader r{object, where, {}};
-    const bool ok = r.Text("name", p.name) && r.Number("lifeTime", p.lifeTime, 0, 1000) &&
-                    r.ColorField("lightColor", p.lightColor) &&
-                    r.Number("lightIntensity", p.lightIntensity, 0, 8) &&
-                    r.Number("sunAngle", p.sunAngle, -360, 360) &&
-                    r.Number("ambientIntensity", p.ambientIntensity, 0, 8) && r.Fog(p.fogMode) &&
-                    r.ColorField("fogColor", p.fogColor) &&
-                    r.Number("fogDensity", p.fogDensity, 0, 1) &&
-                    r.Number("fogStartDistance", p.fogStartDistance, 0, 100000) &&
-                    r.Number("fogEndDistance", p.fogEndDistance, 0, 100000) &&
-                    r.Number("skyBoxExposure", p.skyBoxExposure, 0, 8) &&
-                    r.ColorField("skyBoxTint", p.skyBoxTint) && r.Sky(p.skyboxMaterial) &&
-                    r.Number("fogFill", p.fogFill, 0, 1) &&
-                    r.Number("fogHeight", p.fogHeight, -1, 1) &&
-                    r.Number("fogSmoothness", p.fogSmoothness, 0, 1) &&
-                    r.ColorField("sunFlareColor", p.sunFlareColor) &&
-                    r.Number("sunFlareBrightness", p.sunFlareBrightness, 0, 8) &&
-                    r.Number("audioFadeTime", p.audioFadeTime, 0, 600) &&
-                    r.Text("audioMixerSnapshot", p.audioMixerSnapshot) &&
-                    r.Flag("isNight", p.isNight);
+    const bool ok =
+        r.Text("name", p.name) && r.Number("lifeTime", p.lifeTime, 0, 1000) &&
+        r.ColorField("lightColor", p.lightColor) &&
+        r.Number("lightIntensity", p.lightIntensity, 0, 8) &&
+        r.Number("sunAngle", p.sunAngle, -360, 360) &&
+        r.Number("ambientIntensity", p.ambientIntensity, 0, 8) && r.Fog(p.fogMode) &&
+        r.ColorField("fogColor", p.fogColor) && r.Number("fogDensity", p.fogDensity, 0, 1) &&
+        r.Number("fogStartDistance", p.fogStartDistance, 0, 100000) &&
+        r.Number("fogEndDistance", p.fogEndDistance, 0, 100000) &&
+        r.Number("skyBoxExposure", p.skyBoxExposure, 0, 8) &&
+        r.ColorField("skyBoxTint", p.skyBoxTint) && r.Sky(p.skyboxMaterial) &&
+        r.Number("fogFill", p.fogFill, 0, 1) && r.Number("fogHeight", p.fogHeight, -1, 1) &&
+        r.Number("fogSmoothness", p.fogSmoothness, 0, 1) &&
+        r.ColorField("sunFlareColor", p.sunFlareColor) &&
+        r.Number("sunFlareBrightness", p.sunFlareBrightness, 0, 8) &&
+        r.Number("audioFadeTime", p.audioFadeTime, 0, 600) &&
+        r.Text("audioMixerSnapshot", p.audioMixerSnapshot) && r.Flag("isNight", p.isNight);
     if (!ok) error = r.error;
     return ok;
 }

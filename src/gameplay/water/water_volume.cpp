@@ -189,9 +189,9 @@ void WaterVolume::UpdateUnderwaterMood() {
         }
         Light* sun = directionalLight.Get();
         if (sun && !lightCookie.empty()) {
-            const auto frame = static_cast<std::size_t>(
-                std::floor(static_cast<double>(Time::fixedStepCount()) * Time::fixedDeltaTime() *
-                           kCausticFrameRate));
+            const auto frame =
+                static_cast<std::size_t>(std::floor(static_cast<double>(Time::fixedStepCount()) *
+                                                    Time::fixedDeltaTime() * kCausticFrameRate));
             sun->cookie = lightCookie[frame % lightCookie.size()];
         }
     } else {

@@ -40,12 +40,12 @@ enum class U : int {
     WaterParams,  // reflection strength, fresnel power, wave scale, wave speed
     Underwater,
     SoftEdge,
-    Cookie,        // sampler of the sun's cookie
-    CookieU,       // xyz: world axis / cookie size, w: 1 when the sun has a cookie
-    CookieV,       // xyz: world axis / cookie size
-    SkyTint,       // rgb tint of the sky
-    SkyFog,        // fill, height, smoothness of the fog band over the horizon
-    FlareParams,   // xy: the sun in normalised device coordinates, z: aspect, w: brightness
+    Cookie,       // sampler of the sun's cookie
+    CookieU,      // xyz: world axis / cookie size, w: 1 when the sun has a cookie
+    CookieV,      // xyz: world axis / cookie size
+    SkyTint,      // rgb tint of the sky
+    SkyFog,       // fill, height, smoothness of the fog band over the horizon
+    FlareParams,  // xy: the sun in normalised device coordinates, z: aspect, w: brightness
     Count
 };
 

@@ -201,8 +201,8 @@ void SceneRenderer::FindWater(const View& view, Lighting& lighting) {
         const Vec3 p = view.cameraPos;
         const bool over =
             p.x >= b.min().x && p.x <= b.max().x && p.z >= b.min().z && p.z <= b.max().z;
-        const bool below = says == UnderwaterView::Auto ? over && p.y < top
-                                                        : says == UnderwaterView::Below;
+        const bool below =
+            says == UnderwaterView::Auto ? over && p.y < top : says == UnderwaterView::Below;
         if (below && !lighting.underwater) {
             lighting.underwater = true;
             lighting.underwaterColor = m->GetColor("_UnderwaterColor", {0.1f, 0.3f, 0.35f, 1});
@@ -584,8 +584,8 @@ void SceneRenderer::DrawFlare(const View& view, const Lighting& lighting) {
     current_ = &flare_;
     flare_.Use();
     flare_.Set(U::Color, Vec4(Vec3(lighting.flare), 1));
-    flare_.Set(U::FlareParams, Vec4(ndc, float(viewportWidth_) / std::max(1, viewportHeight_),
-                                    lighting.flare.w));
+    flare_.Set(U::FlareParams,
+               Vec4(ndc, float(viewportWidth_) / std::max(1, viewportHeight_), lighting.flare.w));
     flare_.Set(U::InvViewport, Vec2(1.0f / viewportWidth_, 1.0f / viewportHeight_));
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE);  // light adds up
