@@ -566,12 +566,7 @@ void SceneRenderer::DrawOverlay(const Color& color) {
     overlay_.Use();
     overlay_.Set(U::Color, color);
     SetBlend(true);
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_CULL_FACE);
-    glBindVertexArray(resources_.emptyVao());
-    glDrawArrays(GL_TRIANGLES, 0, 3);
-    ++drawCalls_;
-    glEnable(GL_DEPTH_TEST);
+    DrawFullScreenTriangle();
     SetBlend(false);
 }
 
@@ -589,6 +584,11 @@ void SceneRenderer::DrawFlare(const View& view, const Lighting& lighting) {
     flare_.Set(U::InvViewport, Vec2(1.0f / viewportWidth_, 1.0f / viewportHeight_));
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE);  // light adds up
+    DrawFullScreenTriangle();
+    SetBlend(false);
+}
+
+void SceneRenderer::DrawFullScreenTriangle() {
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glBindVertexArray(resources_.emptyVao());
@@ -596,7 +596,6 @@ void SceneRenderer::DrawFlare(const View& view, const Lighting& lighting) {
     ++drawCalls_;
     glEnable(GL_DEPTH_TEST);
     glEnable(GL_CULL_FACE);
-    SetBlend(false);
 }
 
 void SceneRenderer::SetBlend(bool on) {

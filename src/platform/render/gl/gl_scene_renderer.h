@@ -88,6 +88,8 @@ class SceneRenderer {
     void DrawParticles(ParticleSystem& ps, const View& view, const Lighting& lighting);
     void DrawOverlay(const Color& color);
     void DrawFlare(const View& view, const Lighting& lighting);
+    // Over the whole view, ignoring and keeping depth; the program and blending are set.
+    void DrawFullScreenTriangle();
     void SetBlend(bool on);
 
     Program surface_, sky_, water_, particle_, overlay_, flare_;
