@@ -160,28 +160,30 @@ TEST(WaterVolumeCreatures, LeavingAirborneSplashesWithASoundAndWadingOutRipples)
     auto& backend = static_cast<NullAudioBackend&>(AudioSystem::Ensure(world.engine).backend());
     StillCreature& c = world.Add({0, 8, 0});
     c.anm->SetInteger(Creature::kMove, 1);
-    c.loop = 9;  // no ripples while the test runs
     world.Steps(2);
+    c.loop = 9;  // (after its start drew one) no ripples from staying while the test runs
     const std::size_t playsBefore = backend.plays().size();
+    const int splashesBefore = world.Count("Test Splash");
 
     // Jumping out: the exit is a splash, and its sound plays on the effects source.
     c.onJump = true;
     c.isOnGround = false;
     c.GetNode().SetPosition({0, 11.5f, 0});  // body from 10.5: out, but still near enough
     world.Steps(1);
-    EXPECT_EQ(world.Count("Test Splash"), 0);  // its body no longer straddles the surface
+    EXPECT_EQ(world.Count("Test Splash"), splashesBefore);  // its body no longer straddles
     c.GetNode().SetPosition({0, 8, 0});
     world.Steps(1);  // back in, airborne: the entry splashes
-    EXPECT_EQ(world.Count("Test Splash"), 1);
+    EXPECT_EQ(world.Count("Test Splash"), splashesBefore + 1);
     EXPECT_GT(backend.plays().size(), playsBefore);
 
     // Walking out along the bottom: the exit makes a ripple, not a splash.
     c.onJump = false;
     c.isOnGround = true;
+    const int ripplesBefore = world.Count("Test Ripples");
     c.GetNode().SetPosition({10.5f, 8, 0});  // the body's box still holds the exit point
     world.Steps(1);
-    EXPECT_EQ(world.Count("Test Splash"), 1);
-    EXPECT_EQ(world.Count("Test Ripples"), 1);
+    EXPECT_EQ(world.Count("Test Splash"), splashesBefore + 1);
+    EXPECT_EQ(world.Count("Test Ripples"), ripplesBefore + 1);
 }
 
 struct UnderwaterWorld : WaterWorld {
