@@ -180,7 +180,7 @@ TEST(WaterVolumeCreatures, LeavingAirborneSplashesWithASoundAndWadingOutRipples)
     c.onJump = false;
     c.isOnGround = true;
     const int ripplesBefore = world.Count("Test Ripples");
-    c.GetNode().SetPosition({10.5f, 8, 0});  // the body's box still holds the exit point
+    c.GetNode().SetPosition({10.8f, 8, 0});  // the capsule is out, the body box still holds it
     world.Steps(1);
     EXPECT_EQ(world.Count("Test Splash"), splashesBefore + 1);
     EXPECT_EQ(world.Count("Test Ripples"), ripplesBefore + 1);
