@@ -9,6 +9,7 @@
 #include "platform/core/log.h"
 #include "platform/io/assets_directory.h"
 #include "platform/io/input_file.h"
+#include "platform/services/web_browser.h"
 
 namespace dinosim {
 
@@ -359,7 +360,7 @@ bool ParseGameSettings(std::string_view text, std::string_view file, GameData& o
     std::string link;
     if (!top.String("privacyPolicyLink", link)) return false;
     // Handed to the system browser: only a web address, never a file or a command.
-    if (link.rfind("https://", 0) != 0 && link.rfind("http://", 0) != 0)
+    if (!IsWebAddress(link))
         return top.Fail("privacyPolicyLink", "must be an http:// or https:// address");
     out.runtimeData = std::move(record);
     out.startingBalances = balances;
