@@ -35,8 +35,6 @@ constexpr NameEntry<HeadMove> kHeadMoves[] = {
     {"always", HeadMove::Always}, {"never", HeadMove::Never}, {"onGround", HeadMove::OnGround}};
 constexpr NameEntry<SwimPushBone> kSwimBones[] = {
     {"Root", SwimPushBone::Root}, {"Neck0", SwimPushBone::Neck0}, {"Head", SwimPushBone::Head}};
-constexpr NameEntry<SwimPushAxis> kSwimAxes[] = {
-    {"up", SwimPushAxis::Up}, {"right", SwimPushAxis::Right}};
 constexpr NameEntry<SkinPattern> kPatterns[] = {
     {"plain", SkinPattern::Plain}, {"stripes", SkinPattern::Stripes},
     {"bands", SkinPattern::Bands}, {"spots", SkinPattern::Spots},
@@ -274,7 +272,7 @@ bool ReadPushes(FieldReader& parent, const SpeciesData& s, Pushes& p) {
     if (!object) return false;
     FieldReader r(parent.ctx(), *object, "pushes.");
     if (!r.OnlyKnownKeys({"walk", "run", "back", "strafe", "swimBack", "swimForward", "swimSide",
-                          "swimFast", "stranded", "swimBone", "swimAxis", "takeoff", "flight",
+                          "swimFast", "stranded", "swimBone", "takeoff", "flight",
                           "flightPitch"}))
         return false;
     constexpr Bounds kPush = Positive(1000);
@@ -302,13 +300,12 @@ bool ReadPushes(FieldReader& parent, const SpeciesData& s, Pushes& p) {
         if (!r.Float("swimBack", kPush, p.swimBack) ||
             !r.Float("swimForward", kPush, p.swimForward) ||
             !r.Float("swimSide", kPush, p.swimSide) || !r.Float("swimFast", kPush, p.swimFast) ||
-            !r.Enum("swimBone", kSwimBones, "bone", p.swimBone) ||
-            !r.Enum("swimAxis", kSwimAxes, "axis", p.swimAxis))
+            !r.Enum("swimBone", kSwimBones, "bone", p.swimBone))
             return false;
     } else {
         constexpr std::string_view kWhy = "only species that can swim have swimming pushes";
         for (std::string_view key :
-             {"swimBack", "swimForward", "swimSide", "swimFast", "swimBone", "swimAxis"})
+             {"swimBack", "swimForward", "swimSide", "swimFast", "swimBone"})
             if (!r.Forbid(key, kWhy)) return false;
     }
 

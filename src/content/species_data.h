@@ -50,9 +50,8 @@ enum class BodyPlan {
 // while the creature stands on the ground (the amphibious Sarco).
 enum class HeadMove { Always, Never, OnGround };
 
-// The bone along whose axis a swimmer's push is applied, and which of its axes.
+// The bone along whose forward axis a swimmer's push is applied.
 enum class SwimPushBone { Root, Neck0, Head };
-enum class SwimPushAxis { Up, Right };
 
 enum class SkinPattern { Plain, Stripes, Bands, Spots, Mottled };
 
@@ -114,7 +113,6 @@ struct Pushes {
     float swimFast = 0;
     float stranded = 0;  // flopping on land (swimmers that cannot walk); 0 = none
     SwimPushBone swimBone = SwimPushBone::Root;
-    SwimPushAxis swimAxis = SwimPushAxis::Up;
     // Flyers: take-off lift and the flight push flight + flightPitch × |"Pitch"|.
     float takeoff = 0;
     float flight = 0;
