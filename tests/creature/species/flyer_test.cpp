@@ -11,6 +11,7 @@
 #include "creature/creature_clips.h"
 #include "creature/manager.h"
 #include "creature/species/flyer.h"
+#include "creature/species/species_behaviour.h"
 #include "creature/test_creature.h"
 #include "platform/animation/animation_clip.h"
 #include "platform/animation/animation_system.h"
@@ -49,29 +50,11 @@ enum class Where { kAir, kGround, kInWater };
 // without engine gravity and a capsule; a controller holding every state the species tests, each
 // a 1 s looping clip that poses the Root bone at rest (no transitions: tests play states); voice,
 // effects and wind sources on their own nodes; every clip a flyer looks up.
-struct FlyerWorld {
-    Engine engine;
-    NullAudioBackend* audio = nullptr;
-
-    FlyerWorld() {
-        PhysicsWorld::Ensure(engine);
-        AnimationSystem::Ensure(engine);
-        audio = AudioSystem::Ensure(engine, AudioBackendKind::Null).nullBackend();
-        Node& camera = engine.activeScene().CreateNode("Main Camera");
-        camera.SetTag("MainCamera");
-        Manager& manager = camera.AddComponent<Manager>();
-        manager.timeAfterDead = 0;
-        manager.waterAlt = -1000;
-    }
-
+struct FlyerWorld : testing::SpeciesWorld {
     template <class C>
     C& Spawn(const std::vector<std::string>& extraStates = {}) {
-        std::vector<std::string> states = testing::BehaviourOf<C>().stateNames;
-        for (const std::string& extra : extraStates) {
-            if (std::find(states.begin(), states.end(), extra) == states.end()) {
-                states.push_back(extra);
-            }
-        }
+        const SpeciesBehaviour& behaviour = testing::BehaviourOf<C>();
+        const std::vector<std::string> states = testing::StatesWith(behaviour, extraStates);
         const std::string prefix = states.front().substr(0, states.front().find('|'));
 
         Node& root = engine.activeScene().CreateNode("creature");
@@ -90,28 +73,13 @@ struct FlyerWorld {
 
         auto pose = std::make_shared<AnimationClip>("Pose", 1.0f, true);
         pose->AddRotationKey("Root", 0, kRootRest);
-        AnimatorControllerBuilder b(prefix);
-        b.AddParameter("Move", AnimatorParameterType::Int, 0);
-        b.AddParameter("Idle", AnimatorParameterType::Int, 0);
-        b.AddParameter("Attack", AnimatorParameterType::Bool, 0);
-        b.AddParameter("Turn", AnimatorParameterType::Float, 0);
-        b.AddParameter("Pitch", AnimatorParameterType::Float, 0);
-        b.AddParameter("OnGround", AnimatorParameterType::Bool, 0);
-        for (const std::string& state : states) b.AddState(state, pose);
         auto& animator = root.AddComponent<Animator>();
-        animator.SetController(b.Build());
+        animator.SetController(testing::ControllerWithStates(prefix, states, pose));
 
         auto& voice = root.CreateChild("Voice").AddComponent<AudioSource>();
         auto& effects = root.CreateChild("Effects").AddComponent<AudioSource>();
         auto& wind = root.CreateChild("Wind").AddComponent<AudioSource>();
-        auto& library = root.AddComponent<CreatureClips>();
-        const std::string names[] = {prefix + "1", prefix + "2",  prefix + "3", "Bite",
-                                     "Idlecarn",   "Swallow",     "Medstep",    "Smallstep",
-                                     "Medsplash",  "Smallsplash", "Waterflush", "Wind",
-                                     "Hit_jaw",    "Hit_head",    "Hit_tail"};
-        for (const std::string& name : names) {
-            library.clips.push_back(AudioClip::Create(name, std::vector<float>(2205, 0.1f), 22050));
-        }
+        testing::AddClipLibrary(root, behaviour, 0.1f);
 
         C& c = root.AddComponent<C>();
         c.canWalk = c.canFly = c.canAttack = true;

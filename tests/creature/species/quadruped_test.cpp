@@ -33,19 +33,6 @@ float AfterStep(float a, float drag) {
 
 // --- a four-legged test creature -----------------------------------------------------------------
 
-std::vector<AudioClipPtr> ClipsFor(const std::string& prefix) {
-    std::vector<std::string> names{"Bite",       "Idlecarn",    "Sniff1",    "Sniff2",
-                                   "Swallow",    "Bigstep",     "Largestep", "Medstep",
-                                   "Smallstep",  "Largesplash", "Medsplash", "Smallsplash",
-                                   "Waterflush", "Hit_jaw",     "Hit_head",  "Hit_tail"};
-    for (int i = 1; i <= 4; ++i) names.push_back(prefix + std::to_string(i));
-    std::vector<AudioClipPtr> clips;
-    for (const std::string& name : names) {
-        clips.push_back(AudioClip::Create(name, std::vector<float>(64, 0.1f), 22050));
-    }
-    return clips;
-}
-
 // A limb of three bones hanging from the root bone, with two toe bones under the foot.
 void Limb(Node& rootBone, const char* upper, const char* middle, const char* foot, float x,
           float z) {
@@ -76,7 +63,7 @@ void Dress(Quadruped& c) {
     Limb(rootBone, "Right_Arm0", "Right_Arm1", "Right_Hand", 0.3f, 0.5f);
     Limb(rootBone, "Left_Arm0", "Left_Arm1", "Left_Hand", -0.3f, 0.5f);
     c.anm->SetController(testing::ControllerWithStates(species, c.behaviour().stateNames));
-    root.AddComponent<CreatureClips>().clips = ClipsFor(species);
+    testing::AddClipLibrary(root, c.behaviour(), 0.1f);
     testing::GiveSpeeds(c, species);
     // Frictionless, so a contact with the ground never eats into a measured push.
     root.GetComponent<CapsuleCollider>()->SetFriction(0);

@@ -52,17 +52,7 @@ void Dress(Sprawler& c) {
         f.CreateChild("Toe").CreateChild("ToeTip").SetLocalPosition({0, 0, 0.1f});
     }
     c.anm->SetController(testing::ControllerWithStates(species, c.behaviour().stateNames));
-    std::vector<AudioClipPtr> clips;
-    for (const char* name :
-         {"Bite", "Idlecarn", "Sniff1", "Swallow", "Medstep", "Largestep", "Largesplash",
-          "Medsplash", "Waterflush", "Hit_jaw", "Hit_head", "Hit_tail"}) {
-        clips.push_back(AudioClip::Create(name, std::vector<float>(64, 0.1f), 22050));
-    }
-    for (int i = 1; i <= 4; ++i) {
-        clips.push_back(AudioClip::Create(species + std::to_string(i),
-                                          std::vector<float>(64, 0.1f), 22050));
-    }
-    root.AddComponent<CreatureClips>().clips = std::move(clips);
+    testing::AddClipLibrary(root, c.behaviour(), 0.1f);
     root.GetComponent<CapsuleCollider>()->SetFriction(0);
     testing::GiveSpeeds(c, species);
 }

@@ -10,6 +10,7 @@
 
 #include "creature/creature_clips.h"
 #include "creature/manager.h"
+#include "creature/species/species_behaviour.h"
 #include "creature/species/swimmer.h"
 #include "creature/test_creature.h"
 #include "platform/animation/animation_clip.h"
@@ -51,29 +52,11 @@ enum class Where { kDeep, kSurface, kAir, kStranded };
 // a rigid body without engine gravity and a capsule; a controller holding every state the
 // species tests, each a 1 s looping clip posing the bones at rest (no transitions: tests play
 // states); voice and effects sources on their own nodes; every clip a swimmer looks up.
-struct SwimmerWorld {
-    Engine engine;
-    NullAudioBackend* audio = nullptr;
-
-    SwimmerWorld() {
-        PhysicsWorld::Ensure(engine);
-        AnimationSystem::Ensure(engine);
-        audio = AudioSystem::Ensure(engine, AudioBackendKind::Null).nullBackend();
-        Node& camera = engine.activeScene().CreateNode("Main Camera");
-        camera.SetTag("MainCamera");
-        Manager& manager = camera.AddComponent<Manager>();
-        manager.timeAfterDead = 0;
-        manager.waterAlt = -1000;
-    }
-
+struct SwimmerWorld : testing::SpeciesWorld {
     template <class C>
     C& Spawn(const std::vector<std::string>& extraStates = {}, bool ai = false) {
-        std::vector<std::string> states = testing::BehaviourOf<C>().stateNames;
-        for (const std::string& extra : extraStates) {
-            if (std::find(states.begin(), states.end(), extra) == states.end()) {
-                states.push_back(extra);
-            }
-        }
+        const SpeciesBehaviour& behaviour = testing::BehaviourOf<C>();
+        const std::vector<std::string> states = testing::StatesWith(behaviour, extraStates);
         const std::string prefix = states.front().substr(0, states.front().find('|'));
 
         Node& root = engine.activeScene().CreateNode("creature");
@@ -97,28 +80,12 @@ struct SwimmerWorld {
         pose->AddRotationKey("Root", 0, kRootRest);
         pose->AddRotationKey("Neck0", 0, kNeckRest);
         pose->AddRotationKey("Head", 0, kHeadRest);
-        AnimatorControllerBuilder b(prefix);
-        b.AddParameter("Move", AnimatorParameterType::Int, 0);
-        b.AddParameter("Idle", AnimatorParameterType::Int, 0);
-        b.AddParameter("Attack", AnimatorParameterType::Bool, 0);
-        b.AddParameter("Turn", AnimatorParameterType::Float, 0);
-        b.AddParameter("Pitch", AnimatorParameterType::Float, 0);
-        b.AddParameter("OnGround", AnimatorParameterType::Bool, 0);
-        for (const std::string& state : states) b.AddState(state, pose);
         auto& animator = root.AddComponent<Animator>();
-        animator.SetController(b.Build());
+        animator.SetController(testing::ControllerWithStates(prefix, states, pose));
 
         auto& voice = root.CreateChild("Voice").AddComponent<AudioSource>();
         auto& effects = root.CreateChild("Effects").AddComponent<AudioSource>();
-        auto& library = root.AddComponent<CreatureClips>();
-        std::vector<std::string> names = {"Bite",      "Idlecarn",    "Swallow", "Waterflush",
-                                          "Largestep", "Largesplash", "Medstep", "Medsplash",
-                                          "Smallstep", "Smallsplash", "Hit_jaw", "Hit_head",
-                                          "Hit_tail"};
-        for (int i = 1; i <= 4; ++i) names.push_back(prefix + std::to_string(i));
-        for (const std::string& name : names) {
-            library.clips.push_back(AudioClip::Create(name, std::vector<float>(2205, 0.1f), 22050));
-        }
+        testing::AddClipLibrary(root, behaviour, 0.1f);
 
         C& c = root.AddComponent<C>();
         c.canSwim = c.canAttack = true;
