@@ -60,7 +60,7 @@ std::string CommandLineUsage() {
         "usage: dinosim [--headless] [--scene NAME] [--seconds S] [--seed N] [--report FILE]\n"
         "               [--data-dir DIR] [--assets DIR] [--script FILE] [--offline]\n"
         "               [--remote-config PATH|URL] [--ad-fill F] [--screenshot FILE [--frames N]]\n"
-        "               [--quiet] [--time-of-day T]\n"
+        "               [--quiet] [--time-of-day T] [--display-timing]\n"
         "               [--help]\n"
         "  --headless        run without a window, as fast as the machine allows\n"
         "  --scene NAME      start in the named scene (see below)\n"
@@ -76,6 +76,8 @@ std::string CommandLineUsage() {
         "  --screenshot FILE render --frames N frames (default 1), then write a PNG\n"
         "  --quiet           no summary of a headless run on standard output\n"
         "  --time-of-day T   start the day at T (0 midnight, 0.25 dawn, 0.5 noon, 0.75 dusk)\n"
+        "  --display-timing  headless frames of 1/60 s, as on a display (default: one\n"
+        "                    frame per 0.02 s physics step)\n"
         "scenes:\n";
     for (const GameScene& scene : GameScenes()) {
         std::string name = scene.name;
@@ -181,6 +183,8 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
             out.offline = true;
         } else if (arg == "--quiet") {
             out.quiet = true;
+        } else if (arg == "--display-timing") {
+            out.displayTiming = true;
         } else if (arg == "--help" || arg == "-h") {
             out.help = true;
         } else if (auto it = withValue.find(arg); it != withValue.end()) {

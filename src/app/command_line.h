@@ -15,6 +15,7 @@ struct CommandLine {
     bool headless = false;
     bool help = false;
     bool quiet = false;             // no summary on standard output at the end of a run
+    bool displayTiming = false;     // headless frames at a display's rate, not one per step
     std::string scene;              // empty: the game's first scene
     std::optional<double> seconds;  // game seconds to run, then quit
     std::uint64_t seed = 0;

@@ -36,8 +36,10 @@ namespace dinosim {
 
 namespace {
 
-// Headless frames advance at a phone's usual rate; the fixed steps run at 50 per second.
-constexpr double kHeadlessFrameSeconds = 1.0 / 60.0;
+// With display timing (and for screenshots) headless frames advance at a phone's usual rate;
+// otherwise, with nothing drawn, one frame per fixed step (50 per second) does the same
+// simulation with less presentation work.
+constexpr double kDisplayFrameSeconds = 1.0 / 60.0;
 
 // Points content loading at `--assets DIR` after checking that it is a folder.
 bool UseAssetsDirectory(const std::string& directory, std::string& error) {
@@ -174,9 +176,12 @@ int RunGame(const CommandLine& options, std::string& error) {
             engine.time().frameCount >= static_cast<std::uint64_t>(options.frames)) {
             break;
         }
-        // Screenshots step at the headless rate so the same frame count shows the same moment.
+        // Screenshots step at the display rate so the same frame count shows the same moment.
         const bool paced = window && options.screenshotFile.empty();
-        engine.RunFrame(paced ? pacer.Tick() : kHeadlessFrameSeconds);
+        const bool perStep = !window && !options.displayTiming;
+        engine.RunFrame(paced     ? pacer.Tick()
+                        : perStep ? engine.time().fixedDeltaTime
+                                  : kDisplayFrameSeconds);
         if (window) render.FinishFrame();
     }
     const double wall =

@@ -7,6 +7,7 @@
 #include "platform/core/node.h"
 #include "platform/core/scene.h"
 #include "platform/prefs/prefs.h"
+#include "platform/render/camera.h"
 #include "platform/terrain/terrain.h"
 
 namespace dinosim {
@@ -21,6 +22,13 @@ bool EndsWith(const std::string& s, std::string_view suffix) {
 Ref<Manager> Manager::FindOnMainCamera() {
     Engine* engine = Engine::TryCurrent();
     if (!engine) return {};
+    // The main camera usually carries the manager: asking the few cameras spares every
+    // creature's start a walk of the scene.
+    if (Camera* main = Camera::Main(); main && main->GetNode().CompareTag("MainCamera") &&
+                                       main->GetNode().scene() == &engine->activeScene()) {
+        if (Manager* manager = main->GetNode().GetComponent<Manager>())
+            return Ref<Manager>(manager);
+    }
     Node* camera = engine->activeScene().FindWithTag("MainCamera");
     return camera ? Ref<Manager>(camera->GetComponent<Manager>()) : Ref<Manager>();
 }

@@ -67,6 +67,23 @@ TEST_F(HeadlessRun, TenSecondsReportFiveHundredStepsAndTenSeconds) {
     EXPECT_FALSE(std::filesystem::exists(report + ".tmp"));
 }
 
+TEST_F(HeadlessRun, FramesFollowThePhysicsStepUnlessDisplayTimingIsAsked) {
+    struct Case {
+        std::string flag;
+        int frames;
+    };
+    for (const Case& c : {Case{"", 100}, Case{" --display-timing", 120}}) {
+        const std::string report = Path("frames.json");
+        RunResult run = RunGame("--headless --quiet --scene Viewer --seconds 2 --report " + report +
+                                c.flag + DataDir());
+        ASSERT_EQ(run.status, 0) << run.output;
+        std::ifstream in(report);
+        const nlohmann::json json = nlohmann::json::parse(in);
+        EXPECT_EQ(json["physicsSteps"], 100) << c.flag;
+        EXPECT_EQ(json["frames"], c.frames) << c.flag;
+    }
+}
+
 TEST_F(HeadlessRun, UserErrorsExitWithStatusTwoAndOneMessage) {
     std::ofstream(Path("bad.txt")) << "0.5 key sideways w\n";
     struct Case {

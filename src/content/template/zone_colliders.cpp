@@ -69,7 +69,7 @@ std::vector<ZoneCollider> PlanZoneColliders(const BodyShape& shape) {
 
     // The core: the shell of a shelled swimmer, else the trunk from the hips to the chest.
     if (sp.bodyPlan == BodyPlan::ShelledSwimmer) {
-        ZoneCollider core = Zone(shape, root, "root", shape.bones.Pos(root), Vec3(0, 0, 1));
+        ZoneCollider core = Zone(shape, root, kCoreZone, shape.bones.Pos(root), Vec3(0, 0, 1));
         core.shape = ZoneCollider::Shape::Sphere;
         const float shell = sp.proportions.shellSize > 0 ? sp.proportions.shellSize : 2 * W;
         core.radius = 0.4f * std::min(shell, std::max(3 * W, 0.5f * shell));
@@ -81,7 +81,7 @@ std::vector<ZoneCollider> PlanZoneColliders(const BodyShape& shape) {
         const float lift = 0.5f * (belly.size.above - belly.size.below);
         const Vec3 centre = (hips.centre + chest.centre) * 0.5f + belly.up * lift;
         const float length = glm::length(chest.centre - hips.centre) + belly.size.halfWidth;
-        ZoneCollider core = Zone(shape, root, "root", centre, chest.centre - hips.centre);
+        ZoneCollider core = Zone(shape, root, kCoreZone, centre, chest.centre - hips.centre);
         core.shape = ZoneCollider::Shape::Box;
         core.size = Vec3(1.6f * belly.size.halfWidth, 0.8f * (belly.size.above + belly.size.below),
                          std::max(length, 0.5f * W));
@@ -149,21 +149,32 @@ int PlaceZoneColliders(Node& rootBone, const std::vector<ZoneCollider>& plan) {
         node.SetLocalPosition(z.localPosition);
         node.SetLocalRotation(z.localRotation);
         node.SetLayer(Layers::kDefault);
+        Collider* collider = nullptr;
         switch (z.shape) {
-            case ZoneCollider::Shape::Box:
-                node.AddComponent<BoxCollider>().SetSize(z.size);
+            case ZoneCollider::Shape::Box: {
+                auto& box = node.AddComponent<BoxCollider>();
+                box.SetSize(z.size);
+                collider = &box;
                 break;
-            case ZoneCollider::Shape::Sphere:
-                node.AddComponent<SphereCollider>().SetRadius(z.radius);
+            }
+            case ZoneCollider::Shape::Sphere: {
+                auto& sphere = node.AddComponent<SphereCollider>();
+                sphere.SetRadius(z.radius);
+                collider = &sphere;
                 break;
+            }
             case ZoneCollider::Shape::Capsule: {
                 auto& capsule = node.AddComponent<CapsuleCollider>();
                 capsule.SetDirection(2);
                 capsule.SetRadius(z.radius);
                 capsule.SetHeight(z.height);
+                collider = &capsule;
                 break;
             }
         }
+        // The body core carries the creature on the ground (its height is held by the
+        // creature's own support); the other zones meet bodies, not the terrain.
+        collider->SetTouchesTerrain(z.zone == kCoreZone);
         ++placed;
     }
     return placed;

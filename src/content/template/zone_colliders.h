@@ -17,6 +17,9 @@ namespace dinosim {
 
 class Node;
 
+// The body core's zone name.
+inline constexpr const char* kCoreZone = "root";
+
 struct ZoneCollider {
     enum class Shape { Box, Capsule, Sphere };
 

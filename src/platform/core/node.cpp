@@ -11,6 +11,15 @@
 
 namespace dinosim {
 
+namespace {
+// Pose versions are drawn from one counter, so a version is never reused by another change.
+std::uint64_t g_poseVersions = 0;
+
+bool IsUniform(const Vec3& s) {
+    return s.x == s.y && s.y == s.z;
+}
+}  // namespace
+
 Node::Node(Scene& scene, std::string name) : name_(std::move(name)), scene_(&scene) {}
 
 Node::~Node() {
@@ -24,7 +33,9 @@ Engine& Node::engine() const {
 }
 
 void Node::SetLayer(int layer) {
-    if (layer >= 0 && layer < 32) layer_ = layer;
+    if (layer < 0 || layer >= 32 || layer == layer_) return;
+    layer_ = layer;
+    MarkChangedBelow();
 }
 
 void Node::SetLayerRecursively(int layer) {
@@ -62,7 +73,36 @@ Node& Node::CreateChild(std::string name) {
     Node& child = *owned;
     child.parent_ = this;
     children_.push_back(std::move(owned));
+    child.MoveUnderNewParent();
     return child;
+}
+
+void Node::MoveUnderNewParent() {
+    // The node's own mark may be left from before: the new ancestors must hear of it.
+    movedBelow_ = false;
+    MarkMoved();
+}
+
+void Node::UpdateWorld() const {
+    if (parent_) {
+        const Node& p = *parent_;
+        p.UpdateWorld();
+        if (worldFromLocal_ == localVersion_ && worldFromParent_ == p.world_.version) return;
+        worldFromParent_ = p.world_.version;
+        world_.uniform = p.world_.uniform && IsUniform(localScale_);
+        world_.position = p.TransformWithCurrentPose(localPosition_);
+        world_.rotation = p.world_.rotation * localRotation_;
+        world_.scale = p.world_.scale * localScale_;
+    } else {
+        if (worldFromLocal_ == localVersion_ && worldFromParent_ == 0) return;
+        worldFromParent_ = 0;
+        world_.uniform = IsUniform(localScale_);
+        world_.position = localPosition_;
+        world_.rotation = localRotation_;
+        world_.scale = localScale_;
+    }
+    worldFromLocal_ = localVersion_;
+    world_.version = ++g_poseVersions;
 }
 
 std::unique_ptr<Node> Node::DetachFromParent() {
@@ -73,6 +113,7 @@ std::unique_ptr<Node> Node::DetachFromParent() {
     std::unique_ptr<Node> owned = std::move(*it);
     siblings.erase(it);
     parent_ = nullptr;
+    MarkMoved();
     return owned;
 }
 
@@ -100,12 +141,13 @@ void Node::SetParent(Node* newParent, bool worldPositionStays) {
     } else {
         scene_->AdoptRoot(std::move(owned));
     }
+    MoveUnderNewParent();
 
     if (worldPositionStays) {
         SetPosition(worldPos);
         SetRotation(worldRot);
         const Vec3 parentScale = parent_ ? parent_->lossyScale() : Vec3(1);
-        localScale_ = worldScale / glm::max(parentScale, Vec3(1e-6f));
+        SetLocalScale(worldScale / glm::max(parentScale, Vec3(1e-6f)));
     }
     const bool isActive = activeInHierarchy();
     if (wasActive != isActive) {
@@ -166,10 +208,15 @@ Vec3 Node::localEulerAngles() const {
     return EulerAngles(localRotation_);
 }
 void Node::SetLocalEulerAngles(const Vec3& d) {
-    localRotation_ = Euler(d.x, d.y, d.z);
+    SetLocalRotation(Euler(d.x, d.y, d.z));
 }
 
 Mat4 Node::localToWorldMatrix() const {
+    UpdateWorld();
+    if (world_.uniform) {
+        return glm::translate(Mat4(1), world_.position) * glm::mat4_cast(world_.rotation) *
+               glm::scale(Mat4(1), world_.scale);
+    }
     Mat4 local = glm::translate(Mat4(1), localPosition_) * glm::mat4_cast(localRotation_) *
                  glm::scale(Mat4(1), localScale_);
     return parent_ ? parent_->localToWorldMatrix() * local : local;
@@ -180,23 +227,26 @@ Mat4 Node::worldToLocalMatrix() const {
 }
 
 Vec3 Node::position() const {
-    return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
+    UpdateWorld();
+    return world_.position;
 }
 
 Quat Node::rotation() const {
-    return parent_ ? parent_->rotation() * localRotation_ : localRotation_;
+    UpdateWorld();
+    return world_.rotation;
 }
 
 Vec3 Node::lossyScale() const {
-    return parent_ ? parent_->lossyScale() * localScale_ : localScale_;
+    UpdateWorld();
+    return world_.scale;
 }
 
 void Node::SetPosition(const Vec3& world) {
-    localPosition_ = parent_ ? parent_->InverseTransformPoint(world) : world;
+    SetLocalPosition(parent_ ? parent_->InverseTransformPoint(world) : world);
 }
 
 void Node::SetRotation(const Quat& world) {
-    localRotation_ = parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * world) : world;
+    SetLocalRotation(parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * world) : world);
 }
 
 void Node::SetPositionAndRotation(const Vec3& p, const Quat& q) {
@@ -222,11 +272,22 @@ Vec3 Node::up() const {
 }
 
 Vec3 Node::TransformPoint(const Vec3& local) const {
+    UpdateWorld();
+    return TransformWithCurrentPose(local);
+}
+
+Vec3 Node::TransformWithCurrentPose(const Vec3& local) const {
+    if (world_.uniform) return world_.position + world_.rotation * (world_.scale * local);
+    // A non-uniform scale under a rotation shears what lies below: go up one level at a time.
     const Vec3 p = localPosition_ + localRotation_ * (localScale_ * local);
     return parent_ ? parent_->TransformPoint(p) : p;
 }
 
 Vec3 Node::InverseTransformPoint(const Vec3& world) const {
+    UpdateWorld();
+    if (world_.uniform && world_.scale.x != 0) {
+        return glm::inverse(world_.rotation) * (world - world_.position) / world_.scale.x;
+    }
     const Vec3 inParent = parent_ ? parent_->InverseTransformPoint(world) : world;
     const Vec3 unrotated = glm::inverse(localRotation_) * (inParent - localPosition_);
     Vec3 local;
@@ -251,7 +312,7 @@ void Node::Rotate(const Vec3& eulerDegrees, bool worldSpace) {
     if (worldSpace) {
         SetRotation(glm::normalize(delta * rotation()));
     } else {
-        localRotation_ = glm::normalize(localRotation_ * delta);
+        SetLocalRotation(glm::normalize(localRotation_ * delta));
     }
 }
 

@@ -3,6 +3,7 @@
 // Nodes own their children and their components; a scene owns its root nodes. Game code holds
 // nodes it does not own through NodeRef. Destroy is deferred to the end of the frame.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -59,13 +60,26 @@ class Node final : public Object {
     const Vec3& localPosition() const { return localPosition_; }
     const Quat& localRotation() const { return localRotation_; }
     const Vec3& localScale() const { return localScale_; }
-    void SetLocalPosition(const Vec3& p) { localPosition_ = p; }
-    void SetLocalRotation(const Quat& q) { localRotation_ = q; }
-    void SetLocalScale(const Vec3& s) { localScale_ = s; }
+    void SetLocalPosition(const Vec3& p) {
+        if (p == localPosition_) return;
+        localPosition_ = p;
+        MarkMoved();
+    }
+    void SetLocalRotation(const Quat& q) {
+        if (q == localRotation_) return;
+        localRotation_ = q;
+        MarkMoved();
+    }
+    void SetLocalScale(const Vec3& s) {
+        if (s == localScale_) return;
+        localScale_ = s;
+        MarkMoved();
+    }
     Vec3 localEulerAngles() const;
     void SetLocalEulerAngles(const Vec3& degrees);
 
-    // Transform, world.
+    // Transform, world. The world pose is worked out when first read and kept until the node,
+    // an ancestor or the parent link changes.
     Vec3 position() const;
     Quat rotation() const;
     Vec3 lossyScale() const;
@@ -86,6 +100,27 @@ class Node final : public Object {
     void Translate(const Vec3& delta, bool worldSpace = false);
     void Rotate(const Vec3& eulerDegrees, bool worldSpace = false);
     void LookAt(const Vec3& worldTarget, const Vec3& worldUp = kUp);
+    // Changes whenever the world pose may have changed (this node or an ancestor moved, or it
+    // changed parent): a system that keeps a copy of the pose compares it with the one it saw
+    // and skips what did not move.
+    std::uint64_t poseVersion() const { return worldPose().version; }
+    // Set when this node or anything below it moves or changes layer; cleared by the one system
+    // that keeps copies of the poses under it (the physics world, for a body's zones) once it has
+    // caught up. A sleeping creature's skeleton is then skipped without being read.
+    bool movedBelow() const { return movedBelow_; }
+    void ClearMovedBelow() { movedBelow_ = false; }
+    // The world pose in one reading.
+    struct WorldPose {
+        Vec3 position{0, 0, 0};
+        Quat rotation{1, 0, 0, 0};
+        Vec3 scale{1, 1, 1};  // lossy
+        std::uint64_t version = 0;
+        bool uniform = true;  // every scale from here up is the same on all three axes
+    };
+    const WorldPose& worldPose() const {
+        UpdateWorld();
+        return world_;
+    }
 
     // Components.
     template <class T, class... Args>
@@ -150,6 +185,21 @@ class Node final : public Object {
     std::unique_ptr<Node> DetachFromParent();
     void SetSceneRecursively(Scene* scene);
     Engine& engine() const;
+    // The world pose is pulled, not pushed: a move only counts up the node's own version, and a
+    // reading checks the chain above it (cheap: ancestors read a moment ago are in the cache)
+    // and works out again only what changed.
+    void MarkMoved() {
+        ++localVersion_;
+        MarkChangedBelow();
+    }
+    // Up to the first node already marked: the system that clears the marks clears whole paths
+    // from what it watches up to its root, so above a mark on such a path everything is marked.
+    void MarkChangedBelow() {
+        for (Node* n = this; n && !n->movedBelow_; n = n->parent_) n->movedBelow_ = true;
+    }
+    void UpdateWorld() const;
+    Vec3 TransformWithCurrentPose(const Vec3& local) const;  // world_ is up to date
+    void MoveUnderNewParent();
 
     std::string name_;
     std::string tag_ = "Untagged";
@@ -163,6 +213,11 @@ class Node final : public Object {
     Vec3 localPosition_{0, 0, 0};
     Quat localRotation_{1, 0, 0, 0};
     Vec3 localScale_{1, 1, 1};
+    bool movedBelow_ = true;
+    std::uint32_t localVersion_ = 1;             // counts this node's own moves and parent changes
+    mutable std::uint32_t worldFromLocal_ = 0;   // localVersion_ the world pose was made from
+    mutable std::uint64_t worldFromParent_ = 0;  // the parent's worldVersion_ it was made from
+    mutable WorldPose world_;  // its version is a fresh number each time it is made
 };
 
 // Deferred destruction of a component at the end of the frame.

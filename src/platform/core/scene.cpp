@@ -40,19 +40,32 @@ std::unique_ptr<Node> Scene::ReleaseRoot(Node& node) {
 
 namespace {
 
-Node* FindActiveByName(Node& node, std::string_view name) {
+Node* FindActiveByName(Node& node, std::string_view name, std::size_t& visits) {
+    ++visits;
     if (!node.activeSelf()) return nullptr;
     if (node.name() == name) return &node;
     for (std::size_t i = 0; i < node.childCount(); ++i) {
-        if (Node* found = FindActiveByName(*node.GetChild(i), name)) return found;
+        if (Node* found = FindActiveByName(*node.GetChild(i), name, visits)) return found;
     }
     return nullptr;
 }
 
-void CollectTagged(Node& node, std::string_view tag, std::vector<Node*>& out) {
+Node* FirstTagged(Node& node, std::string_view tag, std::size_t& visits) {
+    ++visits;
+    if (!node.activeSelf()) return nullptr;
+    if (node.tag() == tag && !node.destroyPending()) return &node;
+    for (std::size_t i = 0; i < node.childCount(); ++i) {
+        if (Node* found = FirstTagged(*node.GetChild(i), tag, visits)) return found;
+    }
+    return nullptr;
+}
+
+void CollectTagged(Node& node, std::string_view tag, std::vector<Node*>& out, std::size_t& visits) {
+    ++visits;
     if (!node.activeSelf()) return;
     if (node.tag() == tag && !node.destroyPending()) out.push_back(&node);
-    for (std::size_t i = 0; i < node.childCount(); ++i) CollectTagged(*node.GetChild(i), tag, out);
+    for (std::size_t i = 0; i < node.childCount(); ++i)
+        CollectTagged(*node.GetChild(i), tag, out, visits);
 }
 
 }  // namespace
@@ -69,19 +82,22 @@ Node* Scene::Find(std::string_view nameOrPath) const {
         return nullptr;
     }
     for (const auto& root : roots_) {
-        if (Node* found = FindActiveByName(*root, nameOrPath)) return found;
+        if (Node* found = FindActiveByName(*root, nameOrPath, searchVisits_)) return found;
     }
     return nullptr;
 }
 
 Node* Scene::FindWithTag(std::string_view tag) const {
-    std::vector<Node*> all;
-    FindAllWithTag(tag, all);
-    return all.empty() ? nullptr : all.front();
+    // Stops at the first match: a creature looking for the camera at its start must not walk
+    // every creature built after it.
+    for (const auto& root : roots_) {
+        if (Node* found = FirstTagged(*root, tag, searchVisits_)) return found;
+    }
+    return nullptr;
 }
 
 void Scene::FindAllWithTag(std::string_view tag, std::vector<Node*>& out) const {
-    for (const auto& root : roots_) CollectTagged(*root, tag, out);
+    for (const auto& root : roots_) CollectTagged(*root, tag, out, searchVisits_);
 }
 
 void Scene::DestroyAllNow() {

@@ -30,6 +30,9 @@ class Scene {
     Node* Find(std::string_view nameOrPath) const;
     Node* FindWithTag(std::string_view tag) const;
     void FindAllWithTag(std::string_view tag, std::vector<Node*>& out) const;
+    // Nodes the searches above have visited so far: lets tests hold a search's cost to what it
+    // must see.
+    std::size_t searchVisits() const { return searchVisits_; }
 
     // Destroys every node now, with their OnDisable and OnDestroy (used when unloading).
     void DestroyAllNow();
@@ -50,6 +53,7 @@ class Scene {
     std::string name_;
     std::vector<std::unique_ptr<Node>> roots_;
     std::string buildProblem_;
+    mutable std::size_t searchVisits_ = 0;
 };
 
 }  // namespace dinosim

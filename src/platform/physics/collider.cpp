@@ -29,6 +29,12 @@ void Collider::SetTrigger(bool trigger) {
     ShapeChanged();
 }
 
+void Collider::SetTouchesTerrain(bool touches) {
+    if (touchesTerrain_ == touches) return;
+    touchesTerrain_ = touches;
+    ShapeChanged();
+}
+
 void Collider::SetCenter(const Vec3& center) {
     center_ = center;
     ShapeChanged();

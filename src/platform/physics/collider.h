@@ -56,6 +56,13 @@ class Collider : public Component {
     float bounciness() const { return bounciness_; }
     void SetBounciness(float bounciness);
 
+    // Whether this collider meets height fields (the terrain). A body's zones that only need to
+    // meet other bodies may pass through the ground while the zone that carries the body keeps
+    // its contact: the ground then costs the step one shape per body, not one per zone. On by
+    // default.
+    bool touchesTerrain() const { return touchesTerrain_; }
+    void SetTouchesTerrain(bool touches);
+
     // The body this collider is part of or rides on; null while static or not in the world.
     Rigidbody* attachedRigidbody() const;
     // True while the collider takes part in the physics world.
@@ -81,6 +88,7 @@ class Collider : public Component {
     Vec3 center_{0};
     float friction_ = 0.6f;
     float bounciness_ = 0;
+    bool touchesTerrain_ = true;
     physics_detail::ColliderEntry* entry_ = nullptr;
     PhysicsWorld* world_ = nullptr;
 };

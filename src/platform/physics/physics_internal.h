@@ -75,6 +75,7 @@ struct ColliderEntry {
     std::uint32_t id = 0;  // registration order: events are ordered by it
     int layer = 0;
     bool trigger = false;
+    bool touchesTerrain = true;
     const CollisionMatrix* matrix = nullptr;
 
     std::unique_ptr<btCollisionShape> shape;  // null for an empty height field
@@ -86,6 +87,8 @@ struct ColliderEntry {
     int childIndex = -1;        // in the owner's compound
     Vec3 childPos{0};           // pose in the owner's frame as last placed
     Quat childRot{1, 0, 0, 0};
+    std::uint64_t seenPose = 0;  // the node's pose version when it was last read
+    bool resyncSolids = true;    // read every zone at the next sync, moved or not
 
     std::unique_ptr<btCollisionObject> object;  // standalone: static colliders and triggers
     ObjectInfo info;
@@ -110,11 +113,14 @@ struct BodyEntry {
 
     Vec3 nodePos{0};  // node world pose last written or read
     Quat nodeRot{1, 0, 0, 0};
-    Vec3 preStepPos{0};  // centre of mass before the step
+    std::uint64_t seenPose = 0;  // the node's pose version when it was last read
+    bool resyncSolids = true;    // read every zone at the next sync, moved or not
+    Vec3 preStepPos{0};          // centre of mass before the step
     Quat preStepRot{1, 0, 0, 0};
     Vec3 preStepVelocity{0};
     bool steppedAwake = false;
-    bool writeNode = false;  // a move this step must reach the node
+    bool writeNode = false;   // a move this step must reach the node
+    bool pendingAdd = false;  // waits to enter the Bullet world (AddPendingBodies)
     std::size_t slot = 0;
 };
 
@@ -237,6 +243,8 @@ struct PhysicsWorld::Impl {
     std::vector<std::unique_ptr<physics_detail::ColliderEntry>> colliders;
     std::vector<std::unique_ptr<physics_detail::BodyEntry>> bodies;
     std::uint32_t nextColliderId = 1;
+    std::vector<physics_detail::BodyEntry*> pendingAdds;
+    PhysicsWorld::Stats stats;
 
     btDefaultCollisionConfiguration config;
     physics_detail::FilteringDispatcher dispatcher;
@@ -273,6 +281,8 @@ struct PhysicsWorld::Impl {
     void ApplyBodyFlags(physics_detail::BodyEntry& body);
     void UpdateLayerBits(physics_detail::BodyEntry& body);
     void RebuildCollider(physics_detail::ColliderEntry& entry);
+    void AddPendingBodies();
+    void NoteScan();  // before Bullet scans the pair cache for one object
 
     // Sync and step (physics_step.cpp).
     void SyncTransforms();

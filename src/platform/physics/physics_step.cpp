@@ -24,7 +24,18 @@ void Teleport(btDiscreteDynamicsWorld& world, BodyEntry& body, const Vec3& pos, 
     b.setInterpolationWorldTransform(t);
     b.updateInertiaTensor();
     if (!body.kinematic) b.activate(true);
-    if (b.isInWorld()) world.updateSingleAabb(&b);
+    // Awake objects get their bounds from the step (or the next query) anyway.
+    if (b.isInWorld() && !b.isActive()) world.updateSingleAabb(&b);
+}
+
+// Relative poses worked out from world poses carry rounding of the world coordinates; a change
+// below this is no move.
+bool Moved(const Vec3& now, const Vec3& before) {
+    const Vec3 d = glm::abs(now - before);
+    return glm::any(glm::greaterThan(d, Vec3(1e-5f)));
+}
+bool Moved(const Quat& now, const Quat& before) {
+    return std::abs(glm::dot(now, before)) < 1 - 1e-7f;
 }
 
 // Scales of compound children are products taken in another order than the shape's own, so
@@ -54,13 +65,10 @@ void WriteNode(BodyEntry& body, const Vec3& pos, const Quat& rot) {
     node.SetPosition(pos);
     node.SetRotation(rot);
     // Read back what the node holds, so the next sync sees no hand-made move.
-    if (node.parent()) {
-        Vec3 scale;
-        PoseIn(node, nullptr, body.nodePos, body.nodeRot, scale);
-    } else {
-        body.nodePos = node.localPosition();
-        body.nodeRot = node.localRotation();
-    }
+    const Node::WorldPose& pose = node.worldPose();
+    body.nodePos = pose.position;
+    body.nodeRot = pose.rotation;
+    body.seenPose = pose.version;
 }
 
 }  // namespace
@@ -98,6 +106,7 @@ void PhysicsWorld::AfterFixedStep() {
 }
 
 void PhysicsWorld::Impl::EnsureQueryable() {
+    AddPendingBodies();
     const Engine* engine = Engine::TryCurrent();
     const std::uint64_t frame = engine ? engine->time().frameCount : 0;
     const std::uint64_t step = engine ? engine->time().fixedStepCount : 0;
@@ -115,6 +124,7 @@ void PhysicsWorld::Impl::EnsureQueryable() {
 // --- node poses into the world ---------------------------------------------------------
 
 void PhysicsWorld::Impl::SyncTransforms() {
+    AddPendingBodies();
     if (pairsStale) {
         // The collision matrix changed: every pair is filtered again.
         pairsStale = false;
@@ -126,32 +136,60 @@ void PhysicsWorld::Impl::SyncTransforms() {
         }
     }
     rebuildScratch.clear();
+    // Only what moved is read: a node's pose version tells whether it or an ancestor moved
+    // since the pose was last read.
     for (auto& owned : bodies) {
         BodyEntry& body = *owned;
-        const Node& node = body.component->GetNode();
-        Vec3 pos, scale;
-        Quat rot;
-        PoseIn(node, nullptr, pos, rot, scale);
-        if (pos != body.nodePos || rot != body.nodeRot) Teleport(world, body, pos, rot);
+        Node& node = body.component->GetNode();
+        const Node::WorldPose& pose = node.worldPose();
+        const Vec3 pos = pose.position;
+        const Quat rot = pose.rotation;
+        const Vec3 scale = pose.scale;
+        if (pose.version != body.seenPose) {
+            body.seenPose = pose.version;
+            if (pos != body.nodePos || rot != body.nodeRot) Teleport(world, body, pos, rot);
+        }
+
+        for (ColliderEntry* trigger : body.triggers) SyncStandalone(*trigger);
+        // Nothing under the body moved since the last look (a sleeping creature's skeleton):
+        // its zones are where they were. Layer changes are seen when the zones are read.
+        if (!node.movedBelow() && !body.resyncSolids) continue;
+        body.resyncSolids = false;
+        node.ClearMovedBelow();
 
         bool childMoved = false;
         bool layersChanged = false;
+        const bool uniform = pose.uniform;
+        const Quat toBody = glm::inverse(rot);
         for (ColliderEntry* solid : body.solids) {
-            const Node& at = solid->component->GetNode();
+            Node& at = solid->component->GetNode();
+            for (Node* n = &at; n && n != &node; n = n->parent()) n->ClearMovedBelow();
             if (at.layer() != solid->layer) {
                 solid->layer = at.layer();
                 layersChanged = true;
             }
-            Vec3 relPos(0), relScale(1);
+            const Node::WorldPose& atPose = at.worldPose();
+            if (atPose.version == solid->seenPose) continue;
+            solid->seenPose = atPose.version;
+            Vec3 childPos(0), atScale = scale;
             Quat relRot(1, 0, 0, 0);
-            if (&at != &node) PoseIn(at, &node, relPos, relRot, relScale);
-            if (ScaleChanged(glm::abs(scale * relScale), solid->shapeScale)) {
+            if (&at != &node && uniform && atPose.uniform) {
+                // From the world poses both nodes keep.
+                childPos = toBody * (atPose.position - pos);
+                relRot = toBody * atPose.rotation;
+                atScale = atPose.scale;
+            } else if (&at != &node) {
+                Vec3 relPos, relScale;
+                PoseIn(at, &node, relPos, relRot, relScale);
+                childPos = scale * relPos;
+                atScale = scale * relScale;
+            }
+            if (ScaleChanged(glm::abs(atScale), solid->shapeScale)) {
                 rebuildScratch.push_back(solid);
                 continue;
             }
             // Zones on animated child nodes follow them inside the compound.
-            const Vec3 childPos = scale * relPos;
-            if (childPos != solid->childPos || relRot != solid->childRot) {
+            if (Moved(childPos, solid->childPos) || Moved(relRot, solid->childRot)) {
                 solid->childPos = childPos;
                 solid->childRot = relRot;
                 body.compound->updateChildTransform(
@@ -162,13 +200,13 @@ void PhysicsWorld::Impl::SyncTransforms() {
         }
         if (childMoved) {
             body.compound->recalculateLocalAabb();
-            if (body.body->isInWorld()) world.updateSingleAabb(body.body.get());
+            btRigidBody& b = *body.body;
+            if (b.isInWorld() && !b.isActive()) world.updateSingleAabb(&b);
         }
         if (layersChanged) {
             UpdateLayerBits(body);
             if (body.body->isInWorld()) world.refreshBroadphaseProxy(body.body.get());
         }
-        for (ColliderEntry* trigger : body.triggers) SyncStandalone(*trigger);
     }
     for (auto& collider : colliders) {
         if (collider->object && !collider->body) SyncStandalone(*collider);
@@ -185,16 +223,18 @@ void PhysicsWorld::Impl::SyncStandalone(ColliderEntry& entry) {
         entry.info.layerBits = 1u << entry.layer;
         world.refreshBroadphaseProxy(&object);
     }
-    Vec3 pos, scale;
-    Quat rot;
-    PoseIn(node, nullptr, pos, rot, scale);
-    if (glm::abs(scale) != entry.shapeScale) {
-        rebuildScratch.push_back(&entry);
-        return;
-    }
     if (entry.body) {
         const int state = entry.body->body->isActive() ? ACTIVE_TAG : ISLAND_SLEEPING;
         if (object.getActivationState() != state) object.forceActivationState(state);
+    }
+    const Node::WorldPose& pose = node.worldPose();
+    if (pose.version == entry.seenPose) return;
+    entry.seenPose = pose.version;
+    const Vec3 pos = pose.position;
+    const Quat rot = pose.rotation;
+    if (glm::abs(pose.scale) != entry.shapeScale) {
+        rebuildScratch.push_back(&entry);
+        return;
     }
     if (pos != entry.placedPos || rot != entry.placedRot) {
         entry.placedPos = pos;

@@ -51,6 +51,14 @@ ColliderEntry* ResolveCollider(const btCollisionObject* object, int childIndex) 
 }
 
 void PoseIn(const Node& node, const Node* ancestor, Vec3& pos, Quat& rot, Vec3& scale) {
+    if (!ancestor) {
+        // The world pose the node keeps: every reading of it agrees with every other.
+        const Node::WorldPose& pose = node.worldPose();
+        pos = pose.position;
+        rot = pose.rotation;
+        scale = pose.scale;
+        return;
+    }
     pos = Vec3(0);
     rot = Quat(1, 0, 0, 0);
     scale = Vec3(1);
@@ -72,6 +80,10 @@ bool ChildPairCollides(const btCollisionShape* s0, const btCollisionShape* s1) {
     const auto* a = static_cast<const ColliderEntry*>(s0->getUserPointer());
     const auto* b = static_cast<const ColliderEntry*>(s1->getUserPointer());
     if (!a || !b) return true;
+    // Zones kept off the terrain skip it before any contact test.
+    if ((s0->getShapeType() == TERRAIN_SHAPE_PROXYTYPE && !b->touchesTerrain) ||
+        (s1->getShapeType() == TERRAIN_SHAPE_PROXYTYPE && !a->touchesTerrain))
+        return false;
     return a->matrix->Collide(a->layer, b->layer);
 }
 
@@ -174,7 +186,12 @@ std::size_t PhysicsWorld::colliderCount() const {
 }
 
 btDiscreteDynamicsWorld& PhysicsWorld::bulletWorld() {
+    impl_->AddPendingBodies();
     return impl_->world;
+}
+
+const PhysicsWorld::Stats& PhysicsWorld::stats() const {
+    return impl_->stats;
 }
 
 void PhysicsWorld::SyncTransforms() {
@@ -192,6 +209,7 @@ void PhysicsWorld::Register(Collider& collider) {
     entry.id = w.nextColliderId++;
     entry.layer = collider.GetNode().layer();
     entry.trigger = collider.isTrigger();
+    entry.touchesTerrain = collider.touchesTerrain();
     entry.matrix = &w.matrix;
     entry.slot = w.colliders.size();
     w.colliders.push_back(std::move(owned));
@@ -232,6 +250,7 @@ void PhysicsWorld::Impl::RebuildCollider(ColliderEntry& entry) {
     if (entry.trigger != collider.isTrigger() && entry.pairCount) EndPairsOf(entry, true);
     Unplace(entry, true);
     entry.trigger = collider.isTrigger();
+    entry.touchesTerrain = collider.touchesTerrain();
     Vec3 pos, scale;
     Quat rot;
     PoseIn(collider.GetNode(), nullptr, pos, rot, scale);
@@ -362,6 +381,10 @@ void PhysicsWorld::Unregister(Rigidbody& rb) {
     if (!body) return;
     Impl& w = *impl_;
     if (body->body->isInWorld()) w.world.removeRigidBody(body->body.get());
+    if (body->pendingAdd) {
+        auto& pending = w.pendingAdds;
+        pending.erase(std::remove(pending.begin(), pending.end(), body), pending.end());
+    }
     rb.entry_ = nullptr;
     rb.world_ = nullptr;
 
@@ -492,11 +515,15 @@ void PhysicsWorld::Impl::RebuildCompound(BodyEntry& body) {
     }
     body.nodePos = nodePos;
     body.nodeRot = nodeRot;
+    body.resyncSolids = true;
     b.setCenterOfMassTransform(ToBt(nodePos + nodeRot * body.com, nodeRot));
     b.updateInertiaTensor();
     if (b.isInWorld()) {
         world.updateSingleAabb(&b);
-        if (oldLayers != body.info.layerBits) world.refreshBroadphaseProxy(&b);
+        if (oldLayers != body.info.layerBits) {
+            NoteScan();
+            world.refreshBroadphaseProxy(&b);
+        }
         if (!body.kinematic) b.activate(true);
     }
 }
@@ -507,7 +534,10 @@ void PhysicsWorld::Impl::ApplyBodyFlags(BodyEntry& body) {
     const bool wasIn = b.isInWorld();
     const bool kindChanged = body.kinematic != rb.isKinematic_;
     const bool detectChanged = body.detectCollisions != rb.detectCollisions_;
-    if (wasIn && (kindChanged || detectChanged)) world.removeRigidBody(&b);
+    if (wasIn && (kindChanged || detectChanged)) {
+        NoteScan();
+        world.removeRigidBody(&b);
+    }
     body.kinematic = rb.isKinematic_;
     body.detectCollisions = rb.detectCollisions_;
     if (kindChanged) RebuildCompound(body);  // mass properties differ for kinematic bodies
@@ -534,13 +564,36 @@ void PhysicsWorld::Impl::ApplyBodyFlags(BodyEntry& body) {
     b.setLinearVelocity(b.getLinearVelocity() * linear);
     b.setAngularVelocity(b.getAngularVelocity() * ToBt(FreeRotationAxes(c)));
 
-    if (!b.isInWorld()) {
+    // Into the world once its colliders are in place (see AddPendingBodies).
+    if (!b.isInWorld() && !body.pendingAdd) {
+        body.pendingAdd = true;
+        pendingAdds.push_back(&body);
+    }
+}
+
+void PhysicsWorld::Impl::NoteScan() {
+    ++stats.pairCacheScans;
+    stats.pairsScanned += std::size_t(world.getPairCache()->getNumOverlappingPairs());
+}
+
+void PhysicsWorld::Impl::AddPendingBodies() {
+    // A body enters the Bullet world after the colliders that woke with it have joined its
+    // compound: each collider added to a body already in the world would make Bullet refresh
+    // its broadphase entry, a scan of the whole pair cache, per collider and per creature.
+    for (BodyEntry* body : pendingAdds) {
+        if (!body->pendingAdd) continue;
+        body->pendingAdd = false;
+        btRigidBody& b = *body->body;
+        ++stats.bodiesAdded;
         world.addRigidBody(&b, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
         // Triggers riding on the body pair anew with its changed kind.
-        for (ColliderEntry* trigger : body.triggers) {
-            if (trigger->object) world.refreshBroadphaseProxy(trigger->object.get());
+        for (ColliderEntry* trigger : body->triggers) {
+            if (!trigger->object) continue;
+            NoteScan();
+            world.refreshBroadphaseProxy(trigger->object.get());
         }
     }
+    pendingAdds.clear();
 }
 
 }  // namespace dinosim

@@ -98,6 +98,16 @@ class PhysicsWorld final : public EngineModule {
     // The Bullet world underneath, for benchmarks that measure it against our step.
     btDiscreteDynamicsWorld& bulletWorld();
 
+    // Work counts, for tests that hold building to a cost that does not grow with the world.
+    // Refreshing or removing an object already in the world makes Bullet scan its whole pair
+    // cache: `pairsScanned` adds up the pairs those scans went through.
+    struct Stats {
+        std::size_t bodiesAdded = 0;
+        std::size_t pairCacheScans = 0;
+        std::size_t pairsScanned = 0;
+    };
+    const Stats& stats() const;
+
     void FixedStep(double dt) override;
     void AfterFixedStep() override;
 

@@ -9,8 +9,13 @@ namespace dinosim {
 Mat4 SkinnedMeshRenderer::RootMatrix() const {
     Node* root = rootBone.Get();
     if (!root) return GetNode().localToWorldMatrix();
+    auto pairs = [&](std::size_t i) {
+        return i < bones.size() && bones[i].Get() == root && mesh && i < mesh->bindPoses.size();
+    };
+    if (pairs(rootIndex_)) return root->localToWorldMatrix() * mesh->bindPoses[rootIndex_];
     for (std::size_t i = 0; i < bones.size(); ++i) {
-        if (bones[i].Get() == root && mesh && i < mesh->bindPoses.size()) {
+        if (pairs(i)) {
+            rootIndex_ = i;
             return root->localToWorldMatrix() * mesh->bindPoses[i];
         }
     }
@@ -19,6 +24,14 @@ Mat4 SkinnedMeshRenderer::RootMatrix() const {
 
 Bounds SkinnedMeshRenderer::worldBounds() const {
     if (!mesh) return {};
+    const Node* root = rootBone.Get();
+    const Node& from = root ? *root : GetNode();
+    const std::uint64_t pose = from.poseVersion();
+    const bool cacheable = !localBounds;
+    if (cacheable && cache_.from == &from && cache_.pose == pose && cache_.mesh == mesh.get() &&
+        cache_.margin == boundsMargin) {
+        return cache_.bounds;
+    }
     Bounds b;
     if (localBounds) {
         Node* root = rootBone.Get();
@@ -28,6 +41,7 @@ Bounds SkinnedMeshRenderer::worldBounds() const {
     }
     const Vec3 e = b.extents;
     b.Expand(boundsMargin * std::max({e.x, e.y, e.z}));
+    if (cacheable) cache_ = {&from, pose, mesh.get(), boundsMargin, b};
     return b;
 }
 

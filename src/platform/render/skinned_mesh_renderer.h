@@ -37,6 +37,18 @@ class SkinnedMeshRenderer final : public Renderer {
   private:
     // The matrix that carries bind-pose mesh space along with the root bone.
     Mat4 RootMatrix() const;
+
+    // Bounds are tested every frame for every creature, seen or not: kept while the root bone
+    // (or the node) has not moved and the mesh and margin are the same.
+    struct BoundsCache {
+        const Node* from = nullptr;
+        std::uint64_t pose = 0;
+        const Mesh* mesh = nullptr;
+        float margin = 0;
+        Bounds bounds;
+    };
+    mutable BoundsCache cache_;
+    mutable std::size_t rootIndex_ = 0;  // where rootBone was last found in bones
 };
 
 }  // namespace dinosim
