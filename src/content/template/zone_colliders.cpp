@@ -132,11 +132,19 @@ std::vector<ZoneCollider> PlanZoneColliders(const BodyShape& shape) {
 
     // Limbs: thighs and upper arms (fins and flippers for swimmers, wings for flyers).
     const bool water = sp.bodyPlan == BodyPlan::Swimmer || sp.bodyPlan == BodyPlan::Fish;
-    AddLimbZones(shape, roles.rightLeg, water ? "fin" : "leg", plan);
-    AddLimbZones(shape, roles.leftLeg, water ? "fin" : "leg", plan);
+    AddLimbZones(shape, roles.rightLeg, water ? "fin" : kLegZone, plan);
+    AddLimbZones(shape, roles.leftLeg, water ? "fin" : kLegZone, plan);
     const char* fore = sp.bodyPlan == BodyPlan::Flyer ? "wing" : water ? "fin" : "arm";
     AddLimbZones(shape, roles.rightArm, fore, plan);
     AddLimbZones(shape, roles.leftArm, fore, plan);
+
+    // What carries the body on the ground keeps its contact with the terrain: the core and the
+    // legs of a walker, everything of a flyer (it lands on its wings and tail as much as on its
+    // feet). The other zones meet bodies, not the ground, which spares the step their contacts.
+    const bool flyer = sp.bodyPlan == BodyPlan::Flyer;
+    for (ZoneCollider& z : plan) {
+        z.touchesTerrain = flyer || z.zone == kCoreZone || z.zone == kLegZone;
+    }
     return plan;
 }
 
@@ -172,9 +180,7 @@ int PlaceZoneColliders(Node& rootBone, const std::vector<ZoneCollider>& plan) {
                 break;
             }
         }
-        // The body core carries the creature on the ground (its height is held by the
-        // creature's own support); the other zones meet bodies, not the terrain.
-        collider->SetTouchesTerrain(z.zone == kCoreZone);
+        collider->SetTouchesTerrain(z.touchesTerrain);
         ++placed;
     }
     return placed;

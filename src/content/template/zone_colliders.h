@@ -17,8 +17,9 @@ namespace dinosim {
 
 class Node;
 
-// The body core's zone name.
+// The zone names of the body core and of the legs (thighs) of walkers and flyers.
 inline constexpr const char* kCoreZone = "root";
+inline constexpr const char* kLegZone = "leg";
 
 struct ZoneCollider {
     enum class Shape { Box, Capsule, Sphere };
@@ -28,9 +29,10 @@ struct ZoneCollider {
     Shape shape = Shape::Capsule;
     Vec3 localPosition{0};  // in the bone's space
     Quat localRotation{1, 0, 0, 0};
-    Vec3 size{1};      // box: full extents
-    float radius = 0;  // capsule (along the node's Z) and sphere
-    float height = 0;  // capsule, caps included
+    Vec3 size{1};                // box: full extents
+    float radius = 0;            // capsule (along the node's Z) and sphere
+    float height = 0;            // capsule, caps included
+    bool touchesTerrain = true;  // false: passes through the ground (it meets bodies only)
 };
 
 // The zones of a body: root, head, jaw, neck, tail, legs, arms, wings and fins, as the body has

@@ -35,7 +35,7 @@ Quat BoneCurve::SampleRotation(float time) const {
     if (next == rotations.size()) return rotations.back().value;
     const RotationKey& a = rotations[next - 1];
     const RotationKey& b = rotations[next];
-    return Slerp(a.value, b.value, (time - a.time) / (b.time - a.time));
+    return BlendRotation(a.value, b.value, (time - a.time) / (b.time - a.time));
 }
 
 Vec3 BoneCurve::SamplePosition(float time) const {

@@ -275,7 +275,7 @@ void Animator::WritePose() {
         Quat rotation = poseRotation_[0][i];
         Vec3 position = posePosition_[0][i];
         if (weight > 0) {
-            rotation = Slerp(rotation, poseRotation_[1][i], weight);
+            rotation = BlendRotation(rotation, poseRotation_[1][i], weight);
             position += (posePosition_[1][i] - position) * weight;
         }
         if (binding.rotates) bone->SetLocalRotation(rotation);

@@ -6,8 +6,10 @@
 // when it is destroyed at the end of a frame. Physics calls the trigger and collision hooks
 // after each step. Components are owned by their node.
 
+#include <array>
 #include <cstdint>
 #include <functional>
+#include <type_traits>
 
 #include "platform/core/object_registry.h"
 #include "platform/core/ref.h"
@@ -22,11 +24,30 @@ struct TriggerEvent;
 
 using RoutineId = std::uint64_t;
 
+// The per-frame and physics hooks a component's class overrides. The engine calls a hook only
+// on components whose class has its own: thousands of creatures' parts that leave Update or
+// OnCollisionStay empty cost nothing for it.
+enum ComponentHook : std::uint16_t {
+    kHookFixedUpdate = 1u << 0,
+    kHookUpdate = 1u << 1,
+    kHookLateUpdate = 1u << 2,
+    kHookOnGUI = 1u << 3,
+    kHookTriggerEnter = 1u << 4,
+    kHookTriggerStay = 1u << 5,
+    kHookTriggerExit = 1u << 6,
+    kHookCollisionEnter = 1u << 7,
+    kHookCollisionStay = 1u << 8,
+    kHookCollisionExit = 1u << 9,
+    kAllHooks = (1u << 10) - 1,
+};
+
 class Component : public Object {
   public:
     ~Component() override;
 
     Node& GetNode() const { return *node_; }
+    // Whether this component's class overrides any of the given hooks.
+    bool Implements(std::uint16_t hooks) const { return (hooks_ & hooks) != 0; }
     bool enabled() const { return enabled_; }
     void SetEnabled(bool enabled);
     // Enabled, and its node active in the hierarchy.
@@ -74,7 +95,37 @@ class Component : public Object {
     bool started_ = false;
     bool live_ = false;  // OnEnable delivered and not yet OnDisable
     bool destroyPending_ = false;
-    std::uint32_t listIndex_ = 0xffffffffu;  // position in the engine's live list
+    std::uint16_t hooks_ = kAllHooks;  // set from the class by Node::AddComponent
+    // Positions in the engine's live lists (all live components, then one list per hook).
+    std::array<std::uint32_t, 5> listIndex_{0xffffffffu, 0xffffffffu, 0xffffffffu, 0xffffffffu,
+                                            0xffffffffu};
 };
+
+// The hooks class T overrides, worked out at compile time: a hook T does not declare anywhere
+// below Component still has Component's member type. A hook T hides from us counts as its own.
+template <class T>
+constexpr std::uint16_t HooksOf() {
+    std::uint16_t hooks = 0;
+    auto note = [&hooks](bool own, ComponentHook hook) {
+        if (own) hooks |= hook;
+    };
+#define DINOSIM_NOTE_HOOK(name, hook)                                                \
+    if constexpr (requires { &T::name; })                                            \
+        note(!std::is_same_v<decltype(&T::name), decltype(&Component::name)>, hook); \
+    else                                                                             \
+        note(true, hook);
+    DINOSIM_NOTE_HOOK(FixedUpdate, kHookFixedUpdate)
+    DINOSIM_NOTE_HOOK(Update, kHookUpdate)
+    DINOSIM_NOTE_HOOK(LateUpdate, kHookLateUpdate)
+    DINOSIM_NOTE_HOOK(OnGUI, kHookOnGUI)
+    DINOSIM_NOTE_HOOK(OnTriggerEnter, kHookTriggerEnter)
+    DINOSIM_NOTE_HOOK(OnTriggerStay, kHookTriggerStay)
+    DINOSIM_NOTE_HOOK(OnTriggerExit, kHookTriggerExit)
+    DINOSIM_NOTE_HOOK(OnCollisionEnter, kHookCollisionEnter)
+    DINOSIM_NOTE_HOOK(OnCollisionStay, kHookCollisionStay)
+    DINOSIM_NOTE_HOOK(OnCollisionExit, kHookCollisionExit)
+#undef DINOSIM_NOTE_HOOK
+    return hooks;
+}
 
 }  // namespace dinosim

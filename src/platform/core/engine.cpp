@@ -69,7 +69,7 @@ void Engine::RunFrame(double realDeltaSeconds) {
     RunPendingStarts();
     {
         StageTimer timer(profile_, FrameStage::Update);
-        ForEachLive([](Component& c) { c.Update(); });
+        ForEachLive(kUpdateList, [](Component& c) { c.Update(); });
         routines_.Tick();
         tweens_->Advance(time_.deltaTime, time_.unscaledDeltaTime);
     }
@@ -83,14 +83,14 @@ void Engine::RunFrame(double realDeltaSeconds) {
     // 5. after animation
     {
         StageTimer timer(profile_, FrameStage::Posing);
-        ForEachLive([](Component& c) { c.LateUpdate(); });
+        ForEachLive(kLateList, [](Component& c) { c.LateUpdate(); });
     }
 
     // 6. visibility and drawing, then the GUI pass
     {
         StageTimer timer(profile_, FrameStage::Visibility);
         ForEachModule([&](EngineModule& m) { m.Present(); });
-        ForEachLive([](Component& c) { c.OnGUI(); });
+        ForEachLive(kGuiList, [](Component& c) { c.OnGUI(); });
     }
 
     // 7. deferred destroys, then a pending scene switch
@@ -109,7 +109,7 @@ void Engine::RunFixedSteps() {
         time_.inFixedStep = true;
         {
             StageTimer timer(profile_, FrameStage::Scripts);
-            ForEachLive([](Component& c) { c.FixedUpdate(); });
+            ForEachLive(kFixedList, [](Component& c) { c.FixedUpdate(); });
         }
         ForEachModule([&](EngineModule& m) { m.FixedStep(step); });
         {
@@ -125,13 +125,20 @@ void Engine::RunFixedSteps() {
 
 // --- the live list -----------------------------------------------------------------------
 
+namespace {
+// Which hook each per-hook live list stands for (the first list holds every live component).
+constexpr std::uint16_t kListHooks[] = {kAllHooks, kHookFixedUpdate, kHookUpdate, kHookLateUpdate,
+                                        kHookOnGUI};
+}  // namespace
+
 template <class Fn>
-void Engine::ForEachLive(Fn&& fn) {
+void Engine::ForEachLive(LiveList list, Fn&& fn) {
     ++liveIterating_;
     // Components that go live during the pass get their first call in the next one.
-    const std::size_t count = live_.size();
+    const std::vector<Component*>& items = live_[list];
+    const std::size_t count = items.size();
     for (std::size_t i = 0; i < count; ++i) {
-        Component* c = live_[i];
+        Component* c = items[i];
         if (c && c->started_) fn(*c);
     }
     --liveIterating_;
@@ -140,34 +147,45 @@ void Engine::ForEachLive(Fn&& fn) {
 
 void Engine::GoLive(Component& c) {
     c.live_ = true;
-    c.listIndex_ = static_cast<std::uint32_t>(live_.size());
-    live_.push_back(&c);
+    for (std::size_t k = 0; k < kLists; ++k) {
+        if (k != kAllLive && !(c.hooks_ & kListHooks[k])) continue;
+        c.listIndex_[k] = static_cast<std::uint32_t>(live_[k].size());
+        live_[k].push_back(&c);
+    }
 }
 
 void Engine::LeaveLive(Component& c) {
     c.live_ = false;
-    if (c.listIndex_ < live_.size() && live_[c.listIndex_] == &c) {
-        live_[c.listIndex_] = nullptr;
-        liveHasHoles_ = true;
+    for (std::size_t k = 0; k < kLists; ++k) {
+        std::vector<Component*>& items = live_[k];
+        const std::uint32_t at = c.listIndex_[k];
+        if (at < items.size() && items[at] == &c) {
+            items[at] = nullptr;
+            liveHasHoles_ = true;
+        }
+        c.listIndex_[k] = 0xffffffffu;
     }
-    c.listIndex_ = 0xffffffffu;
     if (liveIterating_ == 0) CompactLive();
 }
 
 void Engine::CompactLive() {
-    std::size_t out = 0;
-    for (Component* c : live_) {
-        if (!c) continue;
-        c->listIndex_ = static_cast<std::uint32_t>(out);
-        live_[out++] = c;
+    for (std::size_t k = 0; k < kLists; ++k) {
+        std::vector<Component*>& items = live_[k];
+        std::size_t out = 0;
+        for (Component* c : items) {
+            if (!c) continue;
+            c->listIndex_[k] = static_cast<std::uint32_t>(out);
+            items[out++] = c;
+        }
+        items.resize(out);
     }
-    live_.resize(out);
     liveHasHoles_ = false;
 }
 
 std::size_t Engine::liveComponentCount() const {
+    const auto& all = live_[kAllLive];
     return static_cast<std::size_t>(
-        std::count_if(live_.begin(), live_.end(), [](Component* c) { return c != nullptr; }));
+        std::count_if(all.begin(), all.end(), [](Component* c) { return c != nullptr; }));
 }
 
 void Engine::ScheduleStart(Component& c) {

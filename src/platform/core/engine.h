@@ -6,6 +6,7 @@
 //   6. visibility and drawing, GUI pass   7. deferred destroys, then a pending scene switch.
 // One engine exists at a time; `Engine::Current()` reaches it (the engine's registry).
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -86,13 +87,15 @@ class Engine {
     friend class SceneManager;
     friend void Destroy(Component&);
 
-    // Live list: components enabled on active nodes, in the order they went live.
+    // Live lists: components enabled on active nodes, in the order they went live; all of them,
+    // and per hook those whose class overrides it.
+    enum LiveList : std::size_t { kAllLive, kFixedList, kUpdateList, kLateList, kGuiList, kLists };
     void GoLive(Component& c);
     void LeaveLive(Component& c);
     void ScheduleStart(Component& c);
     void RunPendingStarts();
     template <class Fn>
-    void ForEachLive(Fn&& fn);
+    void ForEachLive(LiveList list, Fn&& fn);
     void CompactLive();
 
     void QueueDestroy(Node& node);
@@ -113,7 +116,7 @@ class Engine {
     std::unique_ptr<SceneManager> scenes_;
     std::unique_ptr<TweenManager> tweens_;
 
-    std::vector<Component*> live_;
+    std::array<std::vector<Component*>, kLists> live_;
     int liveIterating_ = 0;
     bool liveHasHoles_ = false;
     std::vector<Ref<Component>> pendingStart_;

@@ -328,9 +328,10 @@ Component* Node::GetComponentAt(std::size_t index) const {
     return index < components_.size() ? components_[index].get() : nullptr;
 }
 
-void Node::Attach(std::unique_ptr<Component> owned) {
+void Node::Attach(std::unique_ptr<Component> owned, std::uint16_t hooks) {
     Component& c = *owned;
     c.node_ = this;
+    c.hooks_ = hooks;
     components_.push_back(std::move(owned));
     if (!activeInHierarchy()) return;
     c.awoken_ = true;

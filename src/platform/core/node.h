@@ -128,7 +128,8 @@ class Node final : public Object {
         static_assert(std::is_base_of_v<Component, T>);
         auto owned = std::make_unique<T>(std::forward<Args>(args)...);
         T& component = *owned;
-        Attach(std::move(owned));
+        static constexpr std::uint16_t kHooks = HooksOf<T>();
+        Attach(std::move(owned), kHooks);
         return component;
     }
     template <class T>
@@ -179,7 +180,7 @@ class Node final : public Object {
     friend void Destroy(Component&);
 
     Node(Scene& scene, std::string name);
-    void Attach(std::unique_ptr<Component> component);
+    void Attach(std::unique_ptr<Component> component, std::uint16_t hooks);
     void ActivateTree();    // Awake/OnEnable for what became active
     void DeactivateTree();  // OnDisable for what stopped being active
     std::unique_ptr<Node> DetachFromParent();

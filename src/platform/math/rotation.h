@@ -45,6 +45,9 @@ Quat FromToRotation(Vec3 a, Vec3 b);
 Quat Slerp(Quat a, Quat b, float t);
 Quat SlerpUnclamped(Quat a, Quat b, float t);
 Quat Nlerp(Quat a, Quat b, float t);
+// Slerp of unit quaternions at a lerp's price when they are close (animation keys, pose
+// blends): within 0.04° of Slerp; past 30° apart it is Slerp.
+Quat BlendRotation(Quat a, Quat b, float t);
 
 // Turns `from` toward `to` by at most maxDegrees; returns `to` once within reach. A negative
 // maxDegrees turns away.

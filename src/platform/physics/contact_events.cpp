@@ -31,18 +31,31 @@ Rigidbody* BodyOf(const ColliderEntry& entry) {
 
 // Hands the event to every enabled component on the collider's node and, if the collider
 // belongs to a body on another node, on the body's node too.
+// Only components whose class has the hook are called.
 template <class Fn>
-void Send(Collider& self, Rigidbody* selfBody, bool exit, Fn&& fn) {
+void Send(Collider& self, Rigidbody* selfBody, bool exit, std::uint16_t hook, Fn&& fn) {
     Node& node = self.GetNode();
     Node* bodyNode = selfBody ? &selfBody->GetNode() : nullptr;
     for (Node* target : {&node, bodyNode == &node ? nullptr : bodyNode}) {
         if (!target) continue;
-        // Callbacks may add components: walk by index.
+        // Callbacks may add components or switch nodes off: walk by index, ask each time.
         for (std::size_t i = 0; i < target->componentCount(); ++i) {
             Component* c = target->GetComponentAt(i);
-            if (c && (exit ? c->enabled() : c->IsActiveAndEnabled())) fn(*c);
+            if (c && c->Implements(hook) && (exit ? c->enabled() : c->IsActiveAndEnabled())) fn(*c);
         }
     }
+}
+
+std::uint16_t HookOf(bool trigger, EventPhase phase) {
+    switch (phase) {
+        case EventPhase::Enter:
+            return trigger ? kHookTriggerEnter : kHookCollisionEnter;
+        case EventPhase::Stay:
+            return trigger ? kHookTriggerStay : kHookCollisionStay;
+        case EventPhase::Exit:
+            break;
+    }
+    return trigger ? kHookTriggerExit : kHookCollisionExit;
 }
 
 void SendSide(const PendingEvent& e, bool sideA, const std::vector<ContactPoint>& contacts) {
@@ -62,7 +75,7 @@ void SendSide(const PendingEvent& e, bool sideA, const std::vector<ContactPoint>
     Rigidbody* otherBody = sideA ? e.bodyB : e.bodyA;
     if (e.trigger) {
         const TriggerEvent event{self, other, otherBody};
-        Send(*self, selfBody, exit, [&](Component& c) {
+        Send(*self, selfBody, exit, HookOf(true, e.phase), [&](Component& c) {
             switch (e.phase) {
                 case EventPhase::Enter:
                     c.OnTriggerEnter(event);
@@ -87,7 +100,7 @@ void SendSide(const PendingEvent& e, bool sideA, const std::vector<ContactPoint>
     }
     collision.relativeVelocity = sideA ? e.relativeVelocityA : -e.relativeVelocityA;
     collision.impulse = sideA ? e.impulseA : -e.impulseA;
-    Send(*self, selfBody, exit, [&](Component& c) {
+    Send(*self, selfBody, exit, HookOf(false, e.phase), [&](Component& c) {
         switch (e.phase) {
             case EventPhase::Enter:
                 c.OnCollisionEnter(collision);

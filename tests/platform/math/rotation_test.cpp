@@ -116,7 +116,7 @@ TEST(Rotation, AngleAxisWithZeroAxisIsIdentity) {
 
 TEST(Rotation, InterpolationTakesTheShortArcAndClampsT) {
     Quat from = IdentityQuat(), to = AngleAxis(90, kUp);
-    for (auto interpolate : {&Slerp, &Nlerp}) {
+    for (auto interpolate : {&Slerp, &Nlerp, &BlendRotation}) {
         EXPECT_TRUE(RotationNear(interpolate(from, to, 0.5f), AngleAxis(45, kUp)));
         EXPECT_TRUE(RotationNear(interpolate(from, -to, 0.5f), AngleAxis(45, kUp)));
         EXPECT_TRUE(RotationNear(interpolate(from, to, 2.0f), to));
@@ -125,6 +125,22 @@ TEST(Rotation, InterpolationTakesTheShortArcAndClampsT) {
     EXPECT_TRUE(RotationNear(Slerp(from, AngleAxis(300, kUp), 0.5f), AngleAxis(-30, kUp)));
     EXPECT_TRUE(RotationNear(SlerpUnclamped(from, to, 2.0f), AngleAxis(180, kUp)));
     EXPECT_TRUE(RotationNear(Slerp(to, to, 0.3f), to));
+}
+
+TEST(Rotation, BlendRotationKeepsToSlerpWithinAHundredthOfADegreeOrSo) {
+    const Quat from = Euler(10, 20, 30);
+    for (float apart : {0.5f, 10.0f, 29.0f, 31.0f, 90.0f, 175.0f}) {
+        const Quat to = AngleAxis(apart, glm::normalize(Vec3(1, 2, -1))) * from;
+        for (float t = 0; t <= 1.0f; t += 0.125f) {
+            SCOPED_TRACE(testing::Message() << apart << " degrees apart, t " << t);
+            // The angle between the two from the vector part of their difference: acos of a dot
+            // product near 1 is too coarse in floats for a hundredth of a degree.
+            const Quat d = Inverse(Slerp(from, to, t)) * BlendRotation(from, to, t);
+            const float degrees =
+                glm::degrees(2 * std::asin(std::min(1.0f, glm::length(Vec3(d.x, d.y, d.z)))));
+            EXPECT_LT(degrees, 0.05f);
+        }
+    }
 }
 
 TEST(Rotation, RotateTowardsStepsByAtMostMaxDegrees) {
