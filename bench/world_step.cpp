@@ -12,6 +12,8 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include <malloc.h>
+
 #include <chrono>
 #include <cmath>
 #include <memory>
@@ -357,13 +359,15 @@ void BM_WorldStep(benchmark::State& state) {
 }
 
 // Building: instantiating N creatures into the island scene, then the first frame (every
-// creature's start-up and first step).
+// creature's start-up and first step). The heap grows by what each instance owns beyond its
+// species' shared assets (made before, by the warm-up).
 void BM_Build(benchmark::State& state) {
     WarmUpTemplates();
     const auto count = std::size_t(state.range(0));
-    double build = 0, firstFrame = 0;
+    double build = 0, firstFrame = 0, heap = 0;
     for (auto _ : state) {
         World world;
+        const std::size_t heapBefore = mallinfo2().uordblks;
         auto start = Clock::now();
         world.Populate(std::min(count, world.spots.active.size()),
                        count > world.spots.active.size() ? count - world.spots.active.size() : 0);
@@ -372,11 +376,13 @@ void BM_Build(benchmark::State& state) {
         world.engine.RunFrame(0.02);
         firstFrame += Since(start);
         state.SetIterationTime(Since(start));
+        heap = double(mallinfo2().uordblks - heapBefore);
     }
     const double n = double(state.iterations());
     state.counters["build_s"] = build / n;
     state.counters["first_frame_s"] = firstFrame / n;
     state.counters["build_us_per_creature"] = build / n / double(count) * 1e6;
+    state.counters["heap_kb_per_creature"] = heap / double(count) / 1024;
 }
 
 BENCHMARK(BM_WorldStep)
@@ -387,7 +393,7 @@ BENCHMARK(BM_WorldStep)
     ->ArgNames({"active", "inactive"})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(kMeasuredSteps);
-BENCHMARK(BM_Build)->Arg(1000)->Arg(2000)->Iterations(1)->UseManualTime()->Unit(
+BENCHMARK(BM_Build)->Arg(1000)->Arg(2000)->Arg(10000)->Iterations(1)->UseManualTime()->Unit(
     benchmark::kMillisecond);
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "platform/core/prefab.h"
 #include "platform/core/random.h"
 #include "platform/core/scene.h"
+#include "platform/core/time.h"
 #include "platform/math/math.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics.h"
@@ -30,6 +31,9 @@ float Clamp100(float v) {
 
 // Beyond this distance from the camera an unseen creature is frozen (unless the game is real-time).
 constexpr float kActivityDistance = 100;
+// A frozen creature looks again whether it is seen or near only every this many steps, each on
+// a step of its own (from its random `loop`), so thousands of far creatures cost little per step.
+constexpr std::uint64_t kActivityRecheckSteps = 8;
 
 }  // namespace
 
@@ -138,14 +142,20 @@ void Creature::SetScale(float resize) {
 
 void Creature::StatusUpdate() {
     if (inHome) return;
+    Manager* manager = main.Get();
+    if (frozen && manager && !manager->realtimeGame &&
+        (Time::fixedStepCount() + std::uint64_t(loop)) % kActivityRecheckSteps != 0) {
+        return;
+    }
     Animator* animator = anm.Get();
 
     isVisible =
         std::any_of(rend.begin(), rend.end(), [](const auto& r) { return r && r->isVisible(); });
 
-    Manager* manager = main.Get();
+    frozen = false;
     if (manager && !manager->realtimeGame && !isVisible &&
         glm::distance(GetNode().position(), manager->GetNode().position()) > kActivityDistance) {
+        frozen = true;
         isActive = false;
         if (animator) animator->SetCullingMode(AnimatorCullingMode::CullCompletely);
         return;

@@ -19,6 +19,7 @@ struct CreatureStatus {
     float stamina = 100;
 
     bool isActive = false;   // simulated this step (near the camera, seen, or a real-time game)
+    bool frozen = false;     // found inactive: it looks again only on its own recheck steps
     bool isVisible = false;  // a renderer of the creature was seen last frame
     bool isDead = false;
     bool inHome = false;  // shown in the home screen: the status update does nothing
