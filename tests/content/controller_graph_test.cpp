@@ -603,7 +603,14 @@ TEST(ControllerFiles, NameTheFileAndTheFieldOfEveryProblem) {
         {family(state, R"({"from": "Idle1A", "to": "Idle1A"})"),
          "bad.json: transitions[0]: needs conditions (\"when\") or an exit time (\"exit\")"},
         {family(state, R"({"from": "Idle1A", "to": "Idle1A", "exit": -1})"),
-         "bad.json: transitions[0].exit: must be at least 0 (got -1)"},
+         "bad.json: transitions[0].exit: must be in [0, 100] (got -1)"},
+        {family(state, R"({"from": "Idle1A", "to": "Idle1A", "exit": 0.5, "blend": 1e300})"),
+         "bad.json: transitions[0].blend: must be in [0, 10] (got 1e+300)"},
+        {R"({"species": ["Carn", "Rex", "Carn"], "states": [)" + state + R"(], "transitions": []})",
+         "bad.json: species[2]: species \"Carn\" is listed twice"},
+        {R"({"species": ["Carn"], "defaults": {"Move": 1e300}, "states": [)" + state +
+             R"(], "transitions": []})",
+         "bad.json: defaults.Move: must be in [-1000, 1000]"},
         {R"({"species": ["Nessie"], "states": [)" + state + R"(], "transitions": []})",
          "bad.json: species: \"Nessie\" is not a species"},
         {R"({"species": ["Carn"], "default": "Walk", "states": [)" + state +

@@ -47,6 +47,19 @@ bool IsInt(ControllerParameter p) {
     return p == ControllerParameter::Move || p == ControllerParameter::Idle;
 }
 
+// What a default may start a parameter at: the codes players and the AI write, a heading in
+// degrees, the pitch from climb (-1) to dive (+1).
+std::pair<float, float> DefaultRange(ControllerParameter p) {
+    switch (p) {
+        case ControllerParameter::Turn:
+            return {-360, 360};
+        case ControllerParameter::Pitch:
+            return {-1, 1};
+        default:
+            return {-1000, 1000};
+    }
+}
+
 std::optional<float> Number(std::string_view token) {
     float value = 0;
     const char* end = token.data() + token.size();
@@ -104,12 +117,12 @@ class Reader {
         return true;
     }
 
-    bool Float(const json& value, const std::string& field, float low, float& out) {
+    bool Float(const json& value, const std::string& field, float low, float high, float& out) {
         if (!value.is_number()) return Fail(field, "must be a number");
         const double v = value.get<double>();
-        if (!std::isfinite(v) || v < low) {
+        if (!std::isfinite(v) || v < low || v > high) {
             std::ostringstream s;
-            s << "must be at least " << low << " (got " << v << ")";
+            s << "must be in [" << low << ", " << high << "] (got " << v << ")";
             return Fail(field, s.str());
         }
         out = static_cast<float>(v);
@@ -216,7 +229,7 @@ bool ReadState(Context& ctx, const json& object, const std::string& field, Famil
     }
     if (object.contains("speed")) {
         float speed = 0;
-        if (!r.Float(object["speed"], field + ".speed", 0.01f, speed)) return false;
+        if (!r.Float(object["speed"], field + ".speed", 0.01f, 10, speed)) return false;
         s.speed = speed;
     }
     if (object.contains("loop")) {
@@ -288,13 +301,14 @@ bool ReadTransition(Context& ctx, const json& object, const std::string& field,
     }
     if (object.contains("exit")) {
         float exit = 0;
-        if (!r.Float(object["exit"], field + ".exit", 0, exit)) return false;
+        if (!r.Float(object["exit"], field + ".exit", 0, 100, exit)) return false;
         t.exitTime = exit;
     }
-    if (object.contains("blend") && !r.Float(object["blend"], field + ".blend", 0, t.blend)) {
+    if (object.contains("blend") && !r.Float(object["blend"], field + ".blend", 0, 10, t.blend)) {
         return false;
     }
-    if (object.contains("offset") && !r.Float(object["offset"], field + ".offset", 0, t.offset)) {
+    if (object.contains("offset") &&
+        !r.Float(object["offset"], field + ".offset", 0, 1, t.offset)) {
         return false;
     }
     if (t.when.empty() && !t.exitTime) {
@@ -460,6 +474,13 @@ bool ParseControllerFamily(std::string_view text, std::string_view file, Control
     if (!doc.contains("species")) return r.Fail("", "missing field \"species\"");
     if (!r.Strings(doc["species"], "species", family.species)) return false;
     if (family.species.empty()) return r.Fail("species", "must name at least one species");
+    for (std::size_t i = 1; i < family.species.size(); ++i) {
+        const auto& listed = family.species;
+        if (std::find(listed.begin(), listed.begin() + i, listed[i]) != listed.begin() + i) {
+            return r.Fail("species[" + std::to_string(i) + "]",
+                          "species " + Quote(listed[i]) + " is listed twice");
+        }
+    }
 
     if (!doc.contains("states") || !doc["states"].is_array() || doc["states"].empty()) {
         return r.Fail("states", "must be a non-empty list");
@@ -517,7 +538,13 @@ bool ParseControllerFamily(std::string_view text, std::string_view file, Control
             if (IsBool(*p) != value.is_boolean() || (!IsBool(*p) && !value.is_number())) {
                 return r.Fail(field, IsBool(*p) ? "must be true or false" : "must be a number");
             }
-            const float v = IsBool(*p) ? (value.get<bool>() ? 1.0f : 0.0f) : value.get<float>();
+            float v = 0;
+            if (IsBool(*p)) {
+                v = value.get<bool>() ? 1.0f : 0.0f;
+            } else {
+                const auto [low, high] = DefaultRange(*p);
+                if (!r.Float(value, field, low, high, v)) return false;
+            }
             if (IsInt(*p) && std::nearbyint(v) != v) return r.Fail(field, "must be a whole number");
             family.defaults[*p] = v;
         }

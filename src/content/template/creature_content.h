@@ -1,6 +1,7 @@
 #pragma once
-// The content a scene needs before it places creatures: the species data of the assets folder
-// and every species' animation controller, built into TemplateAssets::Shared(). Loading it all
+// The content a scene needs before it places creatures: the species data of the assets folder,
+// every species' animation controller, built into TemplateAssets::Shared(), and every species'
+// behaviour table. Loading it all
 // up front makes broken content fail the scene before anything is built, with one message
 // naming the file, the species and the field, instead of creatures that come up without their
 // animation one by one.

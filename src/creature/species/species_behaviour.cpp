@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -38,11 +39,15 @@ std::vector<std::string> Words(std::string_view text) {
     return words;
 }
 
+// A finite number: from_chars also reads "inf" and "nan", which no field can use.
 bool Number(const std::string& word, float& out) {
     const char* end = word.data() + word.size();
     auto [ptr, ec] = std::from_chars(word.data(), end, out);
-    return ec == std::errc() && ptr == end;
+    return ec == std::errc() && ptr == end && std::isfinite(out);
 }
+
+// The normalized time of a state, in the windows of its rules.
+constexpr float kLatestTime = 100;
 
 // Reads one section; every failure names the field.
 class Reader {
@@ -75,13 +80,31 @@ class Reader {
         return true;
     }
 
-    bool Range(const Json& value, const std::string& field, float& lo, float& hi) {
+    // A number within [min, max].
+    bool Bounded(const Json& value, const std::string& field, float min, float max, float& out) {
+        const double v = value.is_number() ? value.get<double>() : 0;
+        if (!value.is_number() || !std::isfinite(v) || v < min || v > max) {
+            std::ostringstream s;
+            s << "must be a number in [" << min << ", " << max << "]";
+            return Fail(field, s.str());
+        }
+        out = static_cast<float>(v);
+        return true;
+    }
+
+    // A number or [low, high], within [min, max].
+    bool Range(const Json& value, const std::string& field, float min, float max, float& lo,
+               float& hi) {
         if (value.is_number()) {
-            lo = hi = value.get<float>();
+            if (!Bounded(value, field, min, max, lo)) return false;
+            hi = lo;
             return true;
         }
-        if (value.is_array() && value.size() == 2 && value[0].is_number() && value[1].is_number()) {
-            lo = value[0].get<float>(), hi = value[1].get<float>();
+        if (value.is_array() && value.size() == 2) {
+            if (!Bounded(value[0], field + "[0]", min, max, lo) ||
+                !Bounded(value[1], field + "[1]", min, max, hi)) {
+                return false;
+            }
             if (lo <= hi) return true;
         }
         return Fail(field, "must be a number or [low, high]");
@@ -116,9 +139,11 @@ class Reader {
                     out.clips.push_back(filled);
                 }
             } else if (key == "pitch") {
-                if (!Range(value, field + ".pitch", out.pitchMin, out.pitchMax)) return false;
+                if (!Range(value, field + ".pitch", 0.1f, 4, out.pitchMin, out.pitchMax))
+                    return false;
             } else if (key == "volume") {
-                if (!Range(value, field + ".volume", out.volumeMin, out.volumeMax)) return false;
+                if (!Range(value, field + ".volume", 0, 4, out.volumeMin, out.volumeMax))
+                    return false;
             } else if (key == "marksDead") {
                 if (!value.is_boolean()) return Fail(field + ".marksDead", "must be true or false");
                 out.marksDead = value.get<bool>();
@@ -164,7 +189,7 @@ class Reader {
             value.is_string() ? Words(value.get<std::string>()) : std::vector<std::string>{};
         auto bound = [&](const std::string& op, const std::string& number, bool below) {
             float x = 0;
-            if (!Number(number, x)) return false;
+            if (!Number(number, x) || x < 0 || x > kLatestTime) return false;
             // "t > x" and "x < t" bound from below; "t < x" and "x > t" from above.
             if (below) {
                 r.after = x, r.afterOrAt = op.size() == 2;
@@ -297,11 +322,14 @@ bool ParseSpeciesBehaviour(std::string_view text, std::string_view sourceName,
                        : section.contains("lean") ? &section["lean"]
                                                   : nullptr;
     if (lean) {
-        if (!lean->is_object() || !(*lean)["gain"].is_number() || !(*lean)["rate"].is_number() ||
-            !(*lean)["limit"].is_number())
+        if (!lean->is_object() || !lean->contains("gain") || !lean->contains("rate") ||
+            !lean->contains("limit"))
             return r.Fail("behaviour.lean", "needs gain, rate and limit");
-        b.lean = {(*lean)["gain"].get<float>(), (*lean)["rate"].get<float>(),
-                  (*lean)["limit"].get<float>()};
+        // The roll is gain × the spine's turn, within ±limit degrees, approached by `rate`.
+        if (!r.Bounded((*lean)["gain"], "behaviour.lean.gain", 0, 100, b.lean.gain) ||
+            !r.Bounded((*lean)["rate"], "behaviour.lean.rate", 0, 1, b.lean.rate) ||
+            !r.Bounded((*lean)["limit"], "behaviour.lean.limit", 0, 90, b.lean.limit))
+            return false;
     }
 
     if (!section.contains("voices") || !section["voices"].is_object())
@@ -350,26 +378,53 @@ bool ParseSpeciesBehaviour(std::string_view text, std::string_view sourceName,
     return true;
 }
 
-const SpeciesBehaviour& LoadSpeciesBehaviour(std::string_view family, std::string_view species) {
+namespace {
+
+struct LoadedBehaviour {
+    SpeciesBehaviour behaviour;
+    std::string error;  // empty when the file was usable
+    bool reported = false;
+};
+
+LoadedBehaviour& Loaded(std::string_view family, std::string_view species) {
     // Loaded data is immutable and shared by every creature of the species.
     static std::mutex mutex;
-    static std::map<std::string, std::unique_ptr<SpeciesBehaviour>> loaded;
+    static std::map<std::string, std::unique_ptr<LoadedBehaviour>> loaded;
     const std::filesystem::path file =
         AssetsDirectory() / "controllers" / (std::string(family) + ".json");
     const std::string key = file.string() + "|" + std::string(species);
     std::lock_guard lock(mutex);
     auto& slot = loaded[key];
     if (!slot) {
-        slot = std::make_unique<SpeciesBehaviour>();
-        std::string text, error;
-        if (!ReadInputFile(file, InputKind::Data, text, error) ||
-            !ParseSpeciesBehaviour(text, file.filename().string(), species, *slot, error)) {
-            Log::Error(error);
-            *slot = SpeciesBehaviour{};
-            slot->species = std::string(species);
+        slot = std::make_unique<LoadedBehaviour>();
+        std::string text;
+        if (!ReadInputFile(file, InputKind::Data, text, slot->error) ||
+            !ParseSpeciesBehaviour(text, file.filename().string(), species, slot->behaviour,
+                                   slot->error)) {
+            slot->behaviour = SpeciesBehaviour{};
+            slot->behaviour.species = std::string(species);
         }
     }
     return *slot;
+}
+
+}  // namespace
+
+const SpeciesBehaviour& LoadSpeciesBehaviour(std::string_view family, std::string_view species) {
+    LoadedBehaviour& loaded = Loaded(family, species);
+    if (!loaded.error.empty() && !loaded.reported) {
+        loaded.reported = true;
+        Log::Error(loaded.error);
+    }
+    return loaded.behaviour;
+}
+
+bool CheckSpeciesBehaviour(std::string_view family, std::string_view species, std::string& error) {
+    LoadedBehaviour& loaded = Loaded(family, species);
+    if (loaded.error.empty()) return true;
+    loaded.reported = true;  // the caller reports it
+    error = loaded.error;
+    return false;
 }
 
 }  // namespace dinosim

@@ -103,5 +103,8 @@ bool ParseSpeciesBehaviour(std::string_view text, std::string_view sourceName,
 // file and species and shared. A file that cannot be used is logged and yields an empty
 // behaviour (the creature then stands still and silent).
 const SpeciesBehaviour& LoadSpeciesBehaviour(std::string_view family, std::string_view species);
+// Loads the same behaviour for a check before a scene places creatures: false, with `error`
+// saying what is wrong, when the file cannot be used.
+bool CheckSpeciesBehaviour(std::string_view family, std::string_view species, std::string& error);
 
 }  // namespace dinosim
