@@ -6,6 +6,7 @@
 
 #include "content/effects/effect_prefabs.h"
 #include "content/species_data.h"
+#include "content/template/creature_content.h"
 #include "content/template/creature_template.h"
 #include "content/world/world_presentation.h"
 #include "creature/ai/behavior_census.h"
@@ -146,8 +147,8 @@ void AuthorRoutes(Scene& scene, const Terrain& terrain, float waterAltitude, con
 void BuildEcosystemScene(Scene& scene) {
     std::vector<SpeciesData> species;
     std::string error;
-    if (!LoadSpeciesData(DefaultSpeciesPath(), species, error)) {
-        Log::Error("Ecosystem: " + error);
+    if (!LoadCreatureContent(species, error)) {
+        scene.FailBuild(error);
         return;
     }
     if (!Prefabs::Has(species.front().name)) RegisterCreatureTemplates(species, MakeSpecies);
