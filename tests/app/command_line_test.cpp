@@ -10,10 +10,28 @@ namespace {
 TEST(CommandLine, ReadsEveryFlag) {
     CommandLine cl;
     std::string error;
-    ASSERT_TRUE(ParseCommandLine(
-        {"--headless", "--scene", "Parade", "--seconds", "2.5", "--seed", "42", "--report",
-         "r.json", "--data-dir", "d", "--script", "s", "--offline", "--assets", "a", "--quiet"},
-        cl, error))
+    ASSERT_TRUE(ParseCommandLine({"--headless",
+                                  "--scene",
+                                  "Parade",
+                                  "--seconds",
+                                  "2.5",
+                                  "--seed",
+                                  "42",
+                                  "--report",
+                                  "r.json",
+                                  "--data-dir",
+                                  "d",
+                                  "--script",
+                                  "s",
+                                  "--offline",
+                                  "--assets",
+                                  "a",
+                                  "--quiet",
+                                  "--remote-config",
+                                  "https://config.example/v",
+                                  "--ad-fill",
+                                  "0.25"},
+                                 cl, error))
         << error;
     EXPECT_TRUE(cl.headless);
     EXPECT_EQ(cl.scene, "Parade");
@@ -25,6 +43,8 @@ TEST(CommandLine, ReadsEveryFlag) {
     EXPECT_TRUE(cl.offline);
     EXPECT_EQ(cl.assetsDir, "a");
     EXPECT_TRUE(cl.quiet);
+    EXPECT_EQ(cl.remoteConfig, "https://config.example/v");
+    EXPECT_FLOAT_EQ(*cl.adFill, 0.25f);
 }
 
 TEST(CommandLine, AScreenshotRendersOneFrameUnlessToldMore) {
@@ -62,6 +82,8 @@ TEST(CommandLine, RejectsBadArgumentsWithAMessageNamingTheFlag) {
         {{"--assets", ""}, "--assets needs a value"},
         {{"--frames", "5"}, "--frames counts the frames of a screenshot run"},
         {{"--headless", "--screenshot", "s.png"}, "--screenshot needs a window"},
+        {{"--ad-fill", "1.5"}, "--ad-fill: must lie between 0 and 1"},
+        {{"--ad-fill", "half"}, "--ad-fill: 'half' is not a number"},
         // Control characters from the command line never reach the terminal raw.
         {{"--\x1b[2J"}, "unknown flag '--\\e[2J'"},
         {{"--seconds", "1\n2"}, "--seconds: '1\\n2' is not a number"},
