@@ -27,6 +27,7 @@
 #include "scenes/cameras/follow_camera.h"
 #include "scenes/cameras/free_camera.h"
 #include "scenes/ecosystem/ecosystem_population.h"
+#include "scenes/island_mood.h"
 #include "scenes/parade/parade_follow.h"
 #include "scenes/parade/parade_placement.h"
 
@@ -156,7 +157,7 @@ void BuildEcosystemScene(Scene& scene) {
 
     const IslandWorld world = IslandGenerator::Generate(kIslandSeed);
     const IslandNodes island = BuildIsland(scene, world);
-    BuildWorldPresentation(scene, world, island);
+    const WorldPresentation presentation = BuildWorldPresentation(scene, world, island);
     const Terrain& terrain = *island.terrain;
     const float waterAltitude = world.waterAltitude;
 
@@ -172,6 +173,10 @@ void BuildEcosystemScene(Scene& scene) {
     camera.AddComponent<FollowCamera>();
     camera.AddComponent<FreeCamera>();
     camera.AddComponent<CameraSwitch>();
+    IslandMood mood;
+    if (!AddIslandMood(scene, island, presentation, camera, {}, mood, error)) {
+        Log::Error("Ecosystem: " + error);
+    }
 
     int landSites = 0, seaCount = 0;
     for (const EcosystemGroup& g : EcosystemPopulation()) {
