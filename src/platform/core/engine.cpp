@@ -165,7 +165,8 @@ void Engine::LeaveLive(Component& c) {
         }
         c.listIndex_[k] = 0xffffffffu;
     }
-    if (liveIterating_ == 0) CompactLive();
+    // The holes go at the end of the next pass over the lists: compacting here would make
+    // unloading a scene of thousands of components quadratic.
 }
 
 void Engine::CompactLive() {
