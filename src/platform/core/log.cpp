@@ -1,14 +1,19 @@
 #include "platform/core/log.h"
 
 #include <cstdio>
+#include <string>
+
+#include "platform/io/printable.h"
 
 namespace dinosim {
 
 namespace {
 
+// Lines often carry outside text (file and species names, what a data file holds): one line
+// each, with control characters escaped, so none can move the cursor or recolour the terminal.
 void StderrSink(LogLevel level, std::string_view text) {
-    std::fprintf(stderr, "[%s] %.*s\n", LogLevelName(level), static_cast<int>(text.size()),
-                 text.data());
+    const std::string line = Printable(text);
+    std::fprintf(stderr, "[%s] %s\n", LogLevelName(level), line.c_str());
 }
 
 // The log is one of the engine's registries: one sink and one threshold per process.

@@ -1,7 +1,14 @@
 // The engine log: levels filter before the sink; a capture collects and then restores.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+
 #include "platform/core/log.h"
+#include "support/scratch_directory.h"
 
 namespace dinosim {
 namespace {
@@ -25,6 +32,26 @@ TEST(Log, MinimumLevelFiltersAndCaptureRestoresTheSink) {
     Log::SetSink(std::move(previous));
     Log::SetMinimumLevel(previousLevel);
     EXPECT_EQ(outer, (std::vector<std::string>{"kept", "kept too"}));
+}
+
+TEST(Log, TheTerminalGetsOneLineEachWithControlCharactersEscaped) {
+    test::ScratchDirectory dir("dinosim-log");
+    const std::string captured = (dir / "stderr.txt").string();
+    LogSink previous = Log::SetSink({});  // the stderr sink
+    std::fflush(stderr);
+    const int savedStderr = ::dup(2);
+    std::FILE* file = std::fopen(captured.c_str(), "w");
+    ASSERT_NE(file, nullptr);
+    ::dup2(::fileno(file), 2);
+    Log::Warning("species \"Rex\x1b[2J\": bad\nline");
+    std::fflush(stderr);
+    ::dup2(savedStderr, 2);
+    ::close(savedStderr);
+    std::fclose(file);
+    Log::SetSink(std::move(previous));
+    std::ifstream in(captured);
+    const std::string text{std::istreambuf_iterator<char>(in), {}};
+    EXPECT_EQ(text, "[warning] species \"Rex\\e[2J\": bad\\nline\n");
 }
 
 }  // namespace
