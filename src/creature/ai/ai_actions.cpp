@@ -1,12 +1,13 @@
 // The AI's actions: each turns the behaviour of this step into the animation parameters the
-// player's input would write ("Move", "Idle", "Attack", "Turn", "Pitch", "OnGround"), refills the
-// need it serves (drinking, eating, sleeping), and at close range nudges the body straight at
-// its prey, where steering by force would overshoot. Called only from ExecuteBehavior, after it
-// has measured the goal (distTGT, angTGT, delta, actionDist).
+// player's input would write, through the same DriveParameters ("Move", "Idle", "Attack", "Turn",
+// "Pitch", "OnGround"), refills the need it serves (drinking, eating, sleeping), and at close range
+// nudges the body straight at its prey, where steering by force would overshoot. Called only from
+// ExecuteBehavior, after it has measured the goal (distTGT, angTGT, delta, actionDist).
 #include <cmath>
 
 #include "creature/ai/behavior_census.h"
 #include "creature/creature.h"
+#include "creature/creature_driver.h"
 #include "platform/animation/animator.h"
 #include "platform/core/node.h"
 #include "platform/core/random.h"
@@ -70,62 +71,59 @@ bool OnLand(const Creature& c) {
 }  // namespace
 
 void Creature::AnmTurn(Vect type) {
-    Animator* a = anm.Get();
-    if (!a) return;
+    const DriveParameters a(anm.Get());
     const float y = TargetYaw(*this);
     switch (type) {
         case Vect::forward:
-            a->SetFloat(kTurn, y + avoidAdd);
+            a.SetTurn(y + avoidAdd);
             break;
         case Vect::strafe:
-            a->SetFloat(kTurn, delta > 0 ? y + 90 : y - 90);
+            a.SetTurn(delta > 0 ? y + 90 : y - 90);
             break;
         case Vect::backward:
-            a->SetFloat(kTurn, delta > 0 ? y + 180 : y - 180);
+            a.SetTurn(delta > 0 ? y + 180 : y - 180);
             break;
         case Vect::zero:
             // Back away from a goal behind or too close; otherwise turn on the spot toward it.
             if (std::abs(delta) > 135 || (canSwim && distTGT < 0.9f * actionDist) ||
                 (canWalk && distTGT < 0.4f * actionDist)) {
-                a->SetInteger(kMove, -1);
+                a.SetMove(-1);
             } else if (delta > 45) {
-                a->SetInteger(kMove, 10);
+                a.SetMove(10);
             } else if (delta < -45) {
-                a->SetInteger(kMove, -10);
+                a.SetMove(-10);
             }
-            a->SetFloat(kTurn, y);
+            a.SetTurn(y);
             break;
     }
 }
 
 void Creature::AnmStop() {
-    Animator* a = anm.Get();
-    if (!a) return;
-    if (canAttack) a->SetBool(kAttack, false);
-    a->SetInteger(kMove, 0);
-    a->SetInteger(kIdle, 0);
+    const DriveParameters a(anm.Get());
+    if (canAttack) a.SetAttack(false);
+    a.SetMove(0);
+    a.SetIdle(0);
 }
 
 void Creature::AnmIdles(int rndIdle, int idle1, int idle2, int idle3, int idle4) {
-    Animator* a = anm.Get();
-    if (!a) return;
-    if (canAttack) a->SetBool(kAttack, false);
-    a->SetInteger(kMove, 0);
+    const DriveParameters a(anm.Get());
+    if (canAttack) a.SetAttack(false);
+    a.SetMove(0);
     switch (rndIdle) {
         case 0:
-            a->SetInteger(kIdle, 0);
+            a.SetIdle(0);
             break;
         case 1:
-            a->SetInteger(kIdle, idle1);
+            a.SetIdle(idle1);
             break;
         case 2:
-            a->SetInteger(kIdle, idle2);
+            a.SetIdle(idle2);
             break;
         case 3:
-            a->SetInteger(kIdle, idle3);
+            a.SetIdle(idle3);
             break;
         case 4:
-            a->SetInteger(kIdle, idle4);
+            a.SetIdle(idle4);
             break;
         default:
             break;
@@ -133,50 +131,47 @@ void Creature::AnmIdles(int rndIdle, int idle1, int idle2, int idle3, int idle4)
 }
 
 void Creature::AnmWalk(int rndMove, int rndIdle, int idle1, int idle2, int idle3, int idle4) {
-    Animator* a = anm.Get();
-    if (!a) return;
-    if (canAttack) a->SetBool(kAttack, false);
+    const DriveParameters a(anm.Get());
+    if (canAttack) a.SetAttack(false);
     if (canFly) {
-        a->SetFloat(kPitch, isOnGround ? 0.25f : GoalPitch(*this));
+        a.SetPitch(isOnGround ? 0.25f : GoalPitch(*this));
         if (rndMove >= 96) {
             AnmIdles(rndIdle, idle1, idle2, idle3, idle4);
         } else {
-            a->SetInteger(kIdle, 0);
-            a->SetInteger(kMove, 1);
+            a.SetIdle(0);
+            a.SetMove(1);
         }
     } else {
-        if (canSwim) a->SetFloat(kPitch, GoalPitch(*this));
+        if (canSwim) a.SetPitch(GoalPitch(*this));
         if (rndMove >= 99) {
             AnmIdles(rndIdle, idle1, idle2, idle3, idle4);
         } else {
-            a->SetInteger(kMove, 1);
-            a->SetInteger(kIdle, (rndMove == 97 || rndMove == 98) ? 1 : 0);
+            a.SetMove(1);
+            a.SetIdle((rndMove == 97 || rndMove == 98) ? 1 : 0);
         }
     }
     AnmTurn(Vect::forward);
 }
 
 void Creature::AnmRun(int rndMove) {
-    Animator* a = anm.Get();
-    if (!a) return;
-    if (canAttack) a->SetBool(kAttack, false);
-    if (canSwim) a->SetFloat(kPitch, GoalPitch(*this));
-    if (canFly) a->SetFloat(kPitch, isOnGround ? -0.75f : GoalPitch(*this));
-    a->SetInteger(kIdle, rndMove >= 99 ? 1 : 0);
-    a->SetInteger(kMove, 2);
+    const DriveParameters a(anm.Get());
+    if (canAttack) a.SetAttack(false);
+    if (canSwim) a.SetPitch(GoalPitch(*this));
+    if (canFly) a.SetPitch(isOnGround ? -0.75f : GoalPitch(*this));
+    a.SetIdle(rndMove >= 99 ? 1 : 0);
+    a.SetMove(2);
     AnmTurn(Vect::forward);
 }
 
 void Creature::AnmDrink(int drink) {
-    Animator* a = anm.Get();
-    if (!a) return;
-    if (canAttack) a->SetBool(kAttack, false);
-    a->SetInteger(kMove, 0);
+    const DriveParameters a(anm.Get());
+    if (canAttack) a.SetAttack(false);
+    a.SetMove(0);
     if (canFly && !isOnGround) {
-        a->SetFloat(kPitch, 0.25f);  // come down to the water first
+        a.SetPitch(0.25f);  // come down to the water first
         return;
     }
-    a->SetInteger(kIdle, drink);
+    a.SetIdle(drink);
     water = std::min(water + 0.025f, 100.0f);
     RaiseSliderEvent();
     if (!ai.drankThisGoal) {
@@ -186,12 +181,11 @@ void Creature::AnmDrink(int drink) {
 }
 
 void Creature::AnmSleep(int sleep) {
-    Animator* a = anm.Get();
-    if (!a) return;
-    if (canAttack) a->SetBool(kAttack, false);
-    a->SetInteger(kMove, 0);
+    const DriveParameters a(anm.Get());
+    if (canAttack) a.SetAttack(false);
+    a.SetMove(0);
     if (canFly && !isOnGround) {
-        a->SetFloat(kPitch, 0.25f);  // land before resting
+        a.SetPitch(0.25f);  // land before resting
         return;
     }
     stamina = std::min(stamina + 0.01f, 100.0f);
@@ -203,26 +197,25 @@ void Creature::AnmSleep(int sleep) {
     if (ai.sitIdleHash == 0) ai.sitIdleHash = StringToHash(specie + "|SitIdle");
     if (StateIs(ai.sitIdleHash)) {
         // A resting herbivore mostly sits and looks around; a carnivore keeps what it does.
-        if (herbivorous) a->SetInteger(kIdle, rndMove < 91 ? 0 : rndMove < 96 ? 1 : sleep);
+        if (herbivorous) a.SetIdle(rndMove < 91 ? 0 : rndMove < 96 ? 1 : sleep);
     } else {
-        a->SetInteger(kIdle, sleep);
+        a.SetIdle(sleep);
     }
 }
 
 void Creature::AnmEat(int rndMove, int eat, int rndIdle, int idle1, int idle2, int idle3,
                       int idle4) {
-    Animator* a = anm.Get();
-    if (!a) return;
-    if (canAttack) a->SetBool(kAttack, false);
-    a->SetInteger(kMove, 0);
+    const DriveParameters a(anm.Get());
+    if (canAttack) a.SetAttack(false);
+    a.SetMove(0);
     if (canSwim) {
         NudgeBody(*this, GetNode().position() + (posTGT - HeadTipPosition(*this)) * 0.01f);
-        a->SetFloat(kPitch, GoalPitch(*this));
+        a.SetPitch(GoalPitch(*this));
     }
     if (canFly && !isOnGround) {
-        a->SetFloat(kPitch, 0.25f);  // land by the food
+        a.SetPitch(0.25f);  // land by the food
     } else if (delta > -45 && delta < 45) {
-        if (a->GetInteger(kIdle) == eat) {
+        if (a.Idle() == eat) {
             food = std::min(food + 0.05f, 100.0f);
             if (water < 25) water += 0.1f;
             if (!ai.ateCarcassThisGoal) {
@@ -237,34 +230,32 @@ void Creature::AnmEat(int rndMove, int eat, int rndIdle, int idle1, int idle2, i
         }
         RaiseSliderEvent();
         if (rndMove >= 51) {
-            a->SetInteger(kIdle, eat);
+            a.SetIdle(eat);
         } else if (rndMove >= 26) {
-            a->SetInteger(kIdle, 0);
+            a.SetIdle(0);
         } else {
             AnmIdles(rndIdle, idle1, idle2, idle3, idle4);
         }
     } else {
-        a->SetInteger(kIdle, 0);
+        a.SetIdle(0);
     }
     AnmTurn(Vect::zero);
 }
 
 void Creature::AnmHunt(int rndMove, Creature* other) {
-    Animator* a = anm.Get();
-    if (!a) return;
-    if (canAttack) a->SetBool(kAttack, false);
+    const DriveParameters a(anm.Get());
+    if (canAttack) a.SetAttack(false);
     const bool touching = objCOL.Get() && objCOL.Get() == objTGT.Get();
-    const Animator* preyAnimator = other ? other->anm.Get() : nullptr;
     const bool noSprint =
-        (other && !(preyAnimator && preyAnimator->GetInteger(kMove) == 2)) || std::abs(delta) > 25;
+        (other && DriveParameters(other->anm.Get()).Move() != 2) || std::abs(delta) > 25;
     const Vec3 position = GetNode().position();
     const Node* target = objTGT.Get();
 
     if (canFly) {
         AnmTurn(Vect::forward);
-        a->SetBool(kOnGround, false);
+        if (Animator* animator = anm.Get()) animator->SetBool(kOnGround, false);
         isOnGround = false;
-        a->SetFloat(kPitch, GoalPitch(*this));
+        a.SetPitch(GoalPitch(*this));
         // Bring the jaw to one unit above the prey.
         const Vec3 reach = position - JawPosition(*this) + GetNode().up();
         if (other) {
@@ -276,28 +267,28 @@ void Creature::AnmHunt(int rndMove, Creature* other) {
             NudgeBody(*this, position + (target->position() + reach - position) * 0.025f);
         }
         if (rndMove <= 24) {
-            a->SetInteger(kMove, 1), a->SetBool(kAttack, true), a->SetInteger(kIdle, 0);
+            a.SetMove(1), a.SetAttack(true), a.SetIdle(0);
         } else if (rndMove <= 74) {
-            a->SetInteger(kMove, -10), a->SetBool(kAttack, true), a->SetInteger(kIdle, 0);
+            a.SetMove(-10), a.SetAttack(true), a.SetIdle(0);
         } else {
-            a->SetInteger(kMove, -1), a->SetBool(kAttack, false), a->SetInteger(kIdle, 1);
+            a.SetMove(-1), a.SetAttack(false), a.SetIdle(1);
         }
         return;
     }
 
     if (OnLand(*this)) {
         if (touching) {
-            a->SetBool(kAttack, true);
+            a.SetAttack(true);
             AnmTurn(Vect::zero);
         } else if (distTGT < actionDist) {
-            a->SetInteger(kMove, 0), a->SetBool(kAttack, false);
+            a.SetMove(0), a.SetAttack(false);
             AnmTurn(Vect::zero);
         } else if (distTGT < 1.25f * actionDist) {
-            a->SetInteger(kMove, rndMove >= 50 ? 2 : 1), a->SetBool(kAttack, true);
+            a.SetMove(rndMove >= 50 ? 2 : 1), a.SetAttack(true);
             AnmTurn(Vect::forward);
         } else {
             // Sprint only after a running prey that lies ahead.
-            a->SetInteger(kMove, noSprint ? 0 : 2), a->SetBool(kAttack, false);
+            a.SetMove(noSprint ? 0 : 2), a.SetAttack(false);
             AnmTurn(Vect::forward);
         }
         return;
@@ -306,24 +297,23 @@ void Creature::AnmHunt(int rndMove, Creature* other) {
     // Swimming.
     const Vec3 goal = other ? CentreOf(*other) : target ? target->position() : posTGT;
     NudgeBody(*this, position + (goal - JawPosition(*this)) * 0.01f);
-    a->SetInteger(kIdle, 0);
-    a->SetFloat(kPitch, GoalPitch(*this));
+    a.SetIdle(0);
+    a.SetPitch(GoalPitch(*this));
     if (distTGT < actionDist) {
-        a->SetInteger(kMove, 0), a->SetBool(kAttack, false);
+        a.SetMove(0), a.SetAttack(false);
         AnmTurn(Vect::zero);
     } else if (distTGT < 1.25f * actionDist || touching) {
-        a->SetInteger(kMove, rndMove >= 50 ? 2 : 1), a->SetBool(kAttack, true);
+        a.SetMove(rndMove >= 50 ? 2 : 1), a.SetAttack(true);
         AnmTurn(Vect::forward);
     } else {
-        a->SetInteger(kMove, noSprint ? 0 : 2), a->SetBool(kAttack, false);
+        a.SetMove(noSprint ? 0 : 2), a.SetAttack(false);
         AnmTurn(Vect::forward);
     }
 }
 
 void Creature::AnmBattle(int rndMove, int idle1, int idle2, int idle3, int idle4, Creature* other) {
-    Animator* a = anm.Get();
-    if (!a) return;
-    if (canAttack) a->SetBool(kAttack, false);
+    const DriveParameters a(anm.Get());
+    if (canAttack) a.SetAttack(false);
     const float aD = actionDist;
     const bool facing = Facing(*this);
     const bool touching = objCOL.Get() && objCOL.Get() == objTGT.Get();
@@ -331,23 +321,23 @@ void Creature::AnmBattle(int rndMove, int idle1, int idle2, int idle3, int idle4
 
     if (canFly) {
         AnmTurn(Vect::forward);
-        a->SetBool(kOnGround, false);
+        if (Animator* animator = anm.Get()) animator->SetBool(kOnGround, false);
         isOnGround = false;
-        a->SetFloat(kPitch, GoalPitch(*this));
+        a.SetPitch(GoalPitch(*this));
         if (rndMove >= 75) {
             // Hover and feint.
             if (distTGT >= 5 * aD) {
-                a->SetInteger(kMove, 2);
-                a->SetInteger(kIdle, RareIdle(100));
+                a.SetMove(2);
+                a.SetIdle(RareIdle(100));
             } else {
-                a->SetBool(kAttack, false);
-                a->SetInteger(kIdle, RareIdle(100));
+                a.SetAttack(false);
+                a.SetIdle(RareIdle(100));
                 const int move = rndMove >= 96   ? 1
                                  : rndMove >= 91 ? -1
                                  : rndMove >= 86 ? 10
                                  : rndMove >= 81 ? -10
                                                  : 0;
-                a->SetInteger(kMove, facing ? move : 0);
+                a.SetMove(facing ? move : 0);
             }
         } else {
             // Strike.
@@ -356,13 +346,13 @@ void Creature::AnmBattle(int rndMove, int idle1, int idle2, int idle3, int idle4
             NudgeBody(*this, position + ((goal + (position - JawPosition(*this)) + GetNode().up()) -
                                          position) *
                                             0.025f);
-            a->SetBool(kAttack, touching || distTGT < 1.25f * aD);
+            a.SetAttack(touching || distTGT < 1.25f * aD);
             const int move = rndMove >= 41   ? 1
                              : rndMove >= 31 ? -1
                              : rndMove >= 21 ? 10
                              : rndMove >= 11 ? -10
                                              : 0;
-            a->SetInteger(kMove, facing ? move : 0);
+            a.SetMove(facing ? move : 0);
         }
         return;
     }
@@ -370,35 +360,35 @@ void Creature::AnmBattle(int rndMove, int idle1, int idle2, int idle3, int idle4
     if (OnLand(*this)) {
         const bool engaged = distTGT < 2 * aD && (rndMove <= 74 || (other && other->rndMove <= 74));
         if (engaged) {
-            a->SetInteger(kIdle, 0);
+            a.SetIdle(0);
             if (distTGT < aD) {
-                a->SetInteger(kMove, -1), a->SetBool(kAttack, false);  // step back
+                a.SetMove(-1), a.SetAttack(false);  // step back
             } else if (distTGT < 1.25f * aD) {
-                a->SetInteger(kMove, rndMove >= 25 ? 1 : 0), a->SetBool(kAttack, true);
+                a.SetMove(rndMove >= 25 ? 1 : 0), a.SetAttack(true);
             } else {
-                a->SetInteger(kMove, rndMove >= 25 ? 2 : 1), a->SetBool(kAttack, true);
+                a.SetMove(rndMove >= 25 ? 2 : 1), a.SetAttack(true);
             }
             AnmTurn(Vect::forward);
         } else if (distTGT >= 5 * aD) {
-            a->SetInteger(kMove, 2), a->SetBool(kAttack, false);
+            a.SetMove(2), a.SetAttack(false);
             AnmTurn(Vect::forward);
-            a->SetInteger(kIdle, RareIdle(10));
+            a.SetIdle(RareIdle(10));
         } else if (distTGT < 2 * aD) {
-            a->SetBool(kAttack, false), a->SetInteger(kMove, -1);
+            a.SetAttack(false), a.SetMove(-1);
             AnmTurn(Vect::forward);
-            a->SetInteger(kIdle, RareIdle(10));
+            a.SetIdle(RareIdle(10));
         } else {
-            a->SetBool(kAttack, false);
+            a.SetAttack(false);
             if (rndMove <= 49 && (!other || other->rndMove <= 49)) {
-                a->SetInteger(kMove, 2);  // charge
+                a.SetMove(2);  // charge
                 AnmTurn(Vect::forward);
-                a->SetInteger(kIdle, RareIdle(10));
+                a.SetIdle(RareIdle(10));
             } else if (rndMove <= 74 && !canSwim) {
-                a->SetInteger(kMove, 1);  // circle
+                a.SetMove(1);  // circle
                 AnmTurn(Vect::strafe);
-                a->SetInteger(kIdle, RareIdle(10));
+                a.SetIdle(RareIdle(10));
             } else {
-                a->SetInteger(kMove, 0);  // pause
+                a.SetMove(0);  // pause
                 AnmTurn(Vect::forward);
                 AnmIdles(rndIdle, idle1, idle2, idle3, idle4);
             }
@@ -407,20 +397,20 @@ void Creature::AnmBattle(int rndMove, int idle1, int idle2, int idle3, int idle4
     }
 
     // Swimming.
-    a->SetFloat(kPitch, GoalPitch(*this));
+    a.SetPitch(GoalPitch(*this));
     if (std::abs(delta) < 25) {
         AnmTurn(Vect::forward);
         if (distTGT < 2 * aD) {
-            a->SetInteger(kMove, rndMove >= 50 ? 1 : 0), a->SetBool(kAttack, true);
+            a.SetMove(rndMove >= 50 ? 1 : 0), a.SetAttack(true);
         } else {
-            a->SetInteger(kMove, 2), a->SetBool(kAttack, distTGT < 3 * aD);
+            a.SetMove(2), a.SetAttack(distTGT < 3 * aD);
         }
     } else if (rndMove <= 32) {
         AnmTurn(Vect::strafe);
-        a->SetInteger(kMove, 1);
+        a.SetMove(1);
     } else if (rndMove <= 65) {
         AnmTurn(Vect::forward);
-        a->SetInteger(kMove, 2);
+        a.SetMove(2);
     } else {
         AnmTurn(Vect::zero);
     }

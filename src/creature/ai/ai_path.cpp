@@ -7,6 +7,7 @@
 #include "creature/ai/ai_sight.h"
 #include "creature/ai/behavior_names.h"
 #include "creature/creature.h"
+#include "creature/creature_driver.h"
 #include "creature/manager.h"
 #include "platform/animation/animator.h"
 #include "platform/core/node.h"
@@ -21,7 +22,8 @@ constexpr float kFleeSpread = 15;
 constexpr float kWanderSpread = 45;
 constexpr float kWidenStep = 5;
 constexpr float kWidestSpread = 360;
-constexpr float kEdgeMargin = 5;  // metres inside the terrain's edge
+constexpr float kEdgeMargin = 5;          // metres inside the terrain's edge
+constexpr float kGroundTolerance = 0.5f;  // a landing place may lie this far into the ground
 }  // namespace
 
 bool Creature::FindPath(bool invert) {
@@ -91,13 +93,15 @@ bool Creature::FindPath(bool invert) {
         found = !(isInWater && c.y > waterY) && SightClear(*this, eye, c + kUp * w);
     }
 
-    // The world ends at the edge of the island's terrain: no goal lies beyond it.
+    // The world ends at the edge of the island's terrain and at its surface: no goal lies
+    // beyond the one or under the other.
     if (found && manager) {
         if (const Terrain* terrain = manager->t.Get(); terrain && terrain->terrainData()) {
             const Vec3 origin = terrain->position();
             const Vec3 size = terrain->terrainData()->size();
             found = c.x >= origin.x + kEdgeMargin && c.x <= origin.x + size.x - kEdgeMargin &&
-                    c.z >= origin.z + kEdgeMargin && c.z <= origin.z + size.z - kEdgeMargin;
+                    c.z >= origin.z + kEdgeMargin && c.z <= origin.z + size.z - kEdgeMargin &&
+                    c.y >= terrain->SampleHeight(c) - kGroundTolerance;  // not inside the ground
         }
     }
     if (angleAdd > kWidestSpread) {
@@ -111,10 +115,9 @@ bool Creature::FindPath(bool invert) {
         return true;
     }
     angleAdd += kWidenStep;
-    if (Animator* a = anm.Get()) {
-        a->SetInteger(kMove, 0);
-        a->SetInteger(kIdle, 0);
-    }
+    const DriveParameters drive(anm.Get());
+    drive.SetMove(0);
+    drive.SetIdle(0);
     if (!invert) posTGT = Vec3(0);
     return false;
 }

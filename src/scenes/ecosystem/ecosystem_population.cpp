@@ -10,10 +10,10 @@ using Place = EcosystemGroup::Place;
 constexpr EcosystemGroup kPopulation[] = {
     // Herds of herbivores (99).
     {"Galli", 11, Place::Herd}, {"Para", 11, Place::Herd},  {"Oura", 10, Place::Herd},
-    {"Tric", 8, Place::Herd},   {"Steg", 6, Place::Herd},   {"Anky", 6, Place::Herd},
+    {"Tric", 8, Place::Herd, 8},   {"Steg", 6, Place::Herd, 8},   {"Anky", 6, Place::Herd, 8},
     {"Kent", 8, Place::Herd},   {"Pachy", 9, Place::Herd},  {"Proto", 10, Place::Herd},
-    {"Igua", 8, Place::Herd},   {"Styra", 6, Place::Herd},  {"Brach", 4, Place::Herd},
-    {"Arge", 2, Place::Herd},
+    {"Igua", 8, Place::Herd},   {"Styra", 6, Place::Herd},  {"Brach", 4, Place::Herd, 16},
+    {"Arge", 2, Place::Herd, 22},
     // Predators on land, each on its own (44).
     {"Rap", 8, Place::Alone},   {"Dilo", 5, Place::Alone},  {"Carn", 3, Place::Alone},
     {"Rex", 2, Place::Alone},   {"Spino", 2, Place::Alone}, {"Bary", 3, Place::Alone},

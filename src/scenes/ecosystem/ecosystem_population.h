@@ -10,6 +10,7 @@ struct EcosystemGroup {
     const char* species;
     int count;
     enum class Place { Herd, Alone, Sea } place;
+    float spacing = 5;  // metres between neighbours of a herd (more for the giants)
 };
 
 std::span<const EcosystemGroup> EcosystemPopulation();

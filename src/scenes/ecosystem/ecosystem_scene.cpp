@@ -48,12 +48,12 @@ Creature& MakeSpecies(Node& root, const std::string& species) {
     return c ? c->addTo(root) : root.AddComponent<Creature>();
 }
 
-// Up to `count` spots on dry, gentle ground spiralling out from `centre`.
+// Up to `count` spots on dry, gentle ground spiralling out from `centre`, about `spacing` apart.
 std::vector<Vec3> SpotsAround(const Terrain& terrain, float waterAltitude, const Vec3& centre,
-                              int count) {
+                              int count, float spacing = 5) {
     std::vector<Vec3> spots;
     for (int i = 0; static_cast<int>(spots.size()) < count && i < 20 * count; ++i) {
-        const float r = i == 0 ? 0 : 5 * std::sqrt(static_cast<float>(i));
+        const float r = i == 0 ? 0 : spacing * std::sqrt(static_cast<float>(i));
         const float a = static_cast<float>(i) * 137.5f * Deg2Rad;
         Vec3 p = centre + Vec3(std::sin(a), 0, std::cos(a)) * r;
         const float h = terrain.SampleHeight(p);
@@ -173,12 +173,14 @@ void BuildEcosystemScene(Scene& scene) {
     camera.AddComponent<FollowCamera>();
     camera.AddComponent<FreeCamera>();
     camera.AddComponent<CameraSwitch>();
+    // Water volumes give each creature the surface of the water it is in; the day passes.
     IslandMood mood;
     if (!AddIslandMood(scene, island, presentation, camera, {}, mood, error)) {
         Log::Error("Ecosystem: " + error);
     }
 
-    int landSites = 0, seaCount = 0;
+    // One site per herd and per lone hunter, and spares for herds that do not fit their own.
+    int landSites = 8, seaCount = 0;
     for (const EcosystemGroup& g : EcosystemPopulation()) {
         if (g.place == Place::Sea) {
             seaCount += g.count;
@@ -202,8 +204,15 @@ void BuildEcosystemScene(Scene& scene) {
             for (int i = 0; i < g.count && nextSite < land.land.size(); ++i) {
                 spots.push_back(land.land[nextSite++]);
             }
-        } else if (nextSite < land.land.size()) {
-            spots = SpotsAround(terrain, waterAltitude, land.land[nextSite++], g.count);
+        } else {
+            // A herd near the shore may not fit around its site; the rest gathers at the next.
+            while (static_cast<int>(spots.size()) < g.count && nextSite < land.land.size()) {
+                const int missing = g.count - static_cast<int>(spots.size());
+                for (const Vec3& p : SpotsAround(terrain, waterAltitude, land.land[nextSite++],
+                                                 missing, g.spacing)) {
+                    spots.push_back(p);
+                }
+            }
         }
         if (static_cast<int>(spots.size()) < g.count) {
             Log::Warning("Ecosystem: room for only " + std::to_string(spots.size()) + " of " +
