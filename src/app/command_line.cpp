@@ -60,7 +60,7 @@ std::string CommandLineUsage() {
         "usage: dinosim [--headless] [--scene NAME] [--seconds S] [--seed N] [--report FILE]\n"
         "               [--data-dir DIR] [--assets DIR] [--script FILE] [--offline]\n"
         "               [--remote-config PATH|URL] [--ad-fill F] [--screenshot FILE [--frames N]]\n"
-        "               [--quiet] [--time-of-day T] [--display-timing]\n"
+        "               [--quiet] [--time-of-day T] [--display-timing] [--no-ik]\n"
         "               [--help]\n"
         "  --headless        run without a window, as fast as the machine allows\n"
         "  --scene NAME      start in the named scene (see below)\n"
@@ -78,6 +78,7 @@ std::string CommandLineUsage() {
         "  --time-of-day T   start the day at T (0 midnight, 0.25 dawn, 0.5 noon, 0.75 dusk)\n"
         "  --display-timing  headless frames of 1/60 s, as on a display (default: one\n"
         "                    frame per 0.02 s physics step)\n"
+        "  --no-ik           creatures' feet follow the animation only (leg IK off)\n"
         "scenes:\n";
     for (const GameScene& scene : GameScenes()) {
         std::string name = scene.name;
@@ -185,6 +186,8 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
             out.quiet = true;
         } else if (arg == "--display-timing") {
             out.displayTiming = true;
+        } else if (arg == "--no-ik") {
+            out.noIK = true;
         } else if (arg == "--help" || arg == "-h") {
             out.help = true;
         } else if (auto it = withValue.find(arg); it != withValue.end()) {

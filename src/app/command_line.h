@@ -25,6 +25,7 @@ struct CommandLine {
     std::string assetsDir;  // empty: the built-in assets folder
     std::string scriptFile;
     bool offline = false;
+    bool noIK = false;  // leg IK off in every scene, for comparison
     std::string remoteConfig;
     std::optional<float> adFill;  // one fill rate in [0, 1] for every ad unit
     std::string screenshotFile;

@@ -8,6 +8,7 @@
 #include "app/run_files.h"
 #include "app/run_report.h"
 #include "app/run_summary.h"
+#include "creature/manager.h"
 #include "gameplay/daynight/day_night_cycle.h"
 #include "platform/animation/animation_system.h"
 #include "platform/audio/audio_system.h"
@@ -161,6 +162,15 @@ int RunGame(const CommandLine& options, std::string& error) {
         return 2;
     }
 
+    // --no-ik: every scene the run loads (restarts too) stands its creatures without leg IK.
+    const Scene* legIKApplied = nullptr;
+    auto applyNoIK = [&] {
+        if (!options.noIK || legIKApplied == &engine.activeScene()) return;
+        legIKApplied = &engine.activeScene();
+        if (Manager* manager = Manager::FindOnMainCamera().Get()) manager->useIK = false;
+    };
+    applyNoIK();
+
     const auto wallStart = std::chrono::steady_clock::now();
     // A run whose game time stands still (time scale 0 with nothing to resume it) would never
     // end; after this much real time past the request it stops with a warning.
@@ -182,6 +192,7 @@ int RunGame(const CommandLine& options, std::string& error) {
         engine.RunFrame(paced     ? pacer.Tick()
                         : perStep ? engine.time().fixedDeltaTime
                                   : kDisplayFrameSeconds);
+        applyNoIK();
         if (window) render.FinishFrame();
     }
     const double wall =

@@ -25,9 +25,9 @@ namespace {
 
 // One foot's ground, under its foot bone. A miss leaves the normal and sets only the height to
 // the sentinel; returns whether ground was found.
-bool SampleFoot(const Node* foot, const ground::GroundProbe& probe, float sentinel, Vec3& hit,
-                Vec3& normal) {
-    if (foot && probe.Sample(foot->position(), hit, normal)) return true;
+bool SampleFoot(const ground::Limb& limb, const ground::GroundProbe& probe, float sentinel,
+                Vec3& hit, Vec3& normal) {
+    if (limb.posed && probe.Sample(limb.foot.position, hit, normal)) return true;
     hit.y = sentinel;
     return false;
 }
@@ -58,7 +58,10 @@ void Creature::GetGroundPos(IkType ikType, Node* RLeg1, Node* RLeg2, Node* RLeg3
         return true;
     };
 
+    ground::Limbs limbs{
+        {RArm1, RArm2, RArm3}, {LArm1, LArm2, LArm3}, {RLeg1, RLeg2, RLeg3}, {LLeg1, LLeg2, LLeg3}};
     const bool simple = isDead || ikType == IkType::None || isInWater || !isOnGround;
+    if (!simple) ground::PoseLimbs(limbs);
     if (simple) {
         sampleBody(position);
     } else if (ikType == IkType::Flying) {
@@ -68,12 +71,13 @@ void Creature::GetGroundPos(IkType ikType, Node* RLeg1, Node* RLeg2, Node* RLeg3
         Vec3 bodyPoint, bodyNormal;
         if (!byRay || probe.Sample(position, bodyPoint, bodyNormal)) {
             if (!byRay) sampleBody(position);
-            const Node* feet[] = {RArm3, LArm3, RLeg3, LLeg3};
+            const ground::Limb* feet[] = {&limbs.frontRight, &limbs.frontLeft, &limbs.backRight,
+                                          &limbs.backLeft};
             Vec3* hits[] = {&FR_HIT, &FL_HIT, &BR_HIT, &BL_HIT};
             Vec3* norms[] = {&FR_Norm, &FL_Norm, &BR_Norm, &BL_Norm};
             for (int i = 0; i < 4; ++i) {
                 if (byRay) *norms[i] = bodyNormal;
-                SampleFoot(feet[i], probe, sentinel, *hits[i], *norms[i]);
+                SampleFoot(*feet[i], probe, sentinel, *hits[i], *norms[i]);
             }
             if (byRay) {
                 posY = bodyPoint.y;
@@ -82,14 +86,15 @@ void Creature::GetGroundPos(IkType ikType, Node* RLeg1, Node* RLeg2, Node* RLeg3
         }
     } else if (ikType == IkType::Convex || ikType == IkType::Quad) {
         probe.rayLength = 2 * withersSize;
-        const Node* feet[] = {RArm3, LArm3, RLeg3, LLeg3};
+        const ground::Limb* feet[] = {&limbs.frontRight, &limbs.frontLeft, &limbs.backRight,
+                                      &limbs.backLeft};
         Vec3* hits[] = {&FR_HIT, &FL_HIT, &BR_HIT, &BL_HIT};
         Vec3* norms[] = {&FR_Norm, &FL_Norm, &BR_Norm, &BL_Norm};
         bool found[4];
         int count = 0;
         float sum = 0, lowest = 0;
         for (int i = 0; i < 4; ++i) {
-            found[i] = SampleFoot(feet[i], probe, sentinel, *hits[i], *norms[i]);
+            found[i] = SampleFoot(*feet[i], probe, sentinel, *hits[i], *norms[i]);
             if (!found[i]) continue;
             lowest = count == 0 ? hits[i]->y : std::min(lowest, hits[i]->y);
             sum += hits[i]->y;
@@ -112,7 +117,7 @@ void Creature::GetGroundPos(IkType ikType, Node* RLeg1, Node* RLeg2, Node* RLeg3
             // roots stand under the hips, so the ground plane through the feet is read under
             // the root instead (the same height wherever the ground is level).
             float mean = centroid.y;
-            if (normal.y > 1e-3f) {
+            if (normal.y > 0.5f) {
                 mean -=
                     (normal.x * (position.x - centroid.x) + normal.z * (position.z - centroid.z)) /
                     normal.y;
@@ -136,8 +141,8 @@ void Creature::GetGroundPos(IkType ikType, Node* RLeg1, Node* RLeg2, Node* RLeg3
             posY = point.y;
             normal = n;
         }
-        const bool right = SampleFoot(RLeg3, probe, sentinel, BR_HIT, BR_Norm);
-        const bool left = SampleFoot(LLeg3, probe, sentinel, BL_HIT, BL_Norm);
+        const bool right = SampleFoot(limbs.backRight, probe, sentinel, BR_HIT, BR_Norm);
+        const bool left = SampleFoot(limbs.backLeft, probe, sentinel, BL_HIT, BL_Norm);
         // One foot without ground stands on the other's height (see the four-legged case).
         const float rightY = right ? BR_HIT.y : left ? BL_HIT.y : sentinel;
         const float leftY = left ? BL_HIT.y : rightY;
@@ -187,11 +192,12 @@ void Creature::GetGroundPos(IkType ikType, Node* RLeg1, Node* RLeg2, Node* RLeg3
         posY -= crouch;
     }
 
-    if (isVisible && manager && manager->useIK && ikType != IkType::None) {
-        const ground::Limbs limbs{{RArm1, RArm2, RArm3},
-                                  {LArm1, LArm2, LArm3},
-                                  {RLeg1, RLeg2, RLeg3},
-                                  {LLeg1, LLeg2, LLeg3}};
+    // The solver bends the pose the animator wrote this frame; a culled animator wrote none, and
+    // bending last frame's bent pose again would wind the legs up.
+    const bool animated = !animator ||
+                          animator->cullingMode() == AnimatorCullingMode::AlwaysAnimate ||
+                          animator->IsVisible();
+    if (isVisible && animated && manager && manager->useIK && ikType != IkType::None) {
         probe.rayLength = 2 * withersSize;
         ground::SolveLegs(*this, ikType, limbs, FeetOffset, probe);
     }

@@ -30,7 +30,8 @@ TEST(CommandLine, ReadsEveryFlag) {
                                   "--remote-config",
                                   "https://config.example/v",
                                   "--ad-fill",
-                                  "0.25"},
+                                  "0.25",
+                                  "--no-ik"},
                                  cl, error))
         << error;
     EXPECT_TRUE(cl.headless);

@@ -20,7 +20,11 @@ BonePose WorldPose(const Node& node) {
 }
 
 BonePose TurnAbout(Node& bone, const BonePose& parent, float degrees, const Vec3& axis) {
-    const BonePose current = ChildPose(parent, bone);
+    return TurnAbout(bone, parent, ChildPose(parent, bone), degrees, axis);
+}
+
+BonePose TurnAbout(Node& bone, const BonePose& parent, const BonePose& current, float degrees,
+                   const Vec3& axis) {
     if (degrees == 0) return current;
     const Quat world = AngleAxis(degrees, axis) * current.rotation;
     bone.SetLocalRotation(glm::normalize(glm::inverse(parent.rotation) * world));

@@ -31,6 +31,9 @@ BonePose ChildPose(const BonePose& parent, const Node& child);
 // Turns `bone` by `degrees` about the world direction `axis` through its joint; `parent` is the
 // world pose of the bone's parent. Returns the bone's new world pose.
 BonePose TurnAbout(Node& bone, const BonePose& parent, float degrees, const Vec3& axis);
+// The same for a bone whose current world pose is already known.
+BonePose TurnAbout(Node& bone, const BonePose& parent, const BonePose& current, float degrees,
+                   const Vec3& axis);
 // Post-multiplies the bone's local rotation by `by` (a turn about the bone's own axes).
 BonePose TurnLocal(Node& bone, const BonePose& parent, const Quat& by);
 

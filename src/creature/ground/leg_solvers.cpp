@@ -217,9 +217,11 @@ float AltitudeError(const LegPlan& plan, const Vec3& before, const Vec3& after, 
 // correction. A leg missing a bone or a named child is left as animated.
 void SolveLeg(const Limb& limb, const LegPlan& plan, LegState s, const Body& body,
               const GroundProbe& probe, bool keepAdd) {
-    if (!limb.upper || !limb.middle || !limb.lower || !limb.upper->parent()) return;
+    if (!limb.complete()) return;
     Node& foot = *limb.lower;
-    Chain ch{{limb.upper, limb.middle, limb.lower}, WorldPose(*limb.upper->parent()), {}};
+    Chain ch{{limb.upper, limb.middle, limb.lower},
+             limb.posed ? limb.parent : WorldPose(*limb.upper->parent()),
+             {}};
     ch.Refresh(0);
 
     const Vec3 soleBefore = ch.At(plan.soleBefore);
@@ -230,38 +232,40 @@ void SolveLeg(const Limb& limb, const LegPlan& plan, LegState s, const Body& bod
     const Vec3 bend = BendAxis(ch, plan, body, side);
 
     // Hip (or shoulder), then the angle it makes with the foot before the knee bends.
-    TurnAbout(*ch.bone[0], ch.parent, plan.hip.Of(s.x1, s.add), bend);
+    ch.pose[0] = TurnAbout(*ch.bone[0], ch.parent, ch.pose[0], plan.hip.Of(s.x1, s.add), bend);
     if (plan.shoulderLift != 0) {
         // Raising the arm sideways: a right arm turns about the forward axis one way, a left
         // one the other.
-        TurnAbout(*ch.bone[0], ch.parent, -side * plan.shoulderLift * s.x1, body.forward);
+        ch.pose[0] = TurnAbout(*ch.bone[0], ch.parent, ch.pose[0], -side * plan.shoulderLift * s.x1,
+                               body.forward);
     }
-    ch.Refresh(0);
+    ch.Refresh(1);
     const float a =
         Angle(ch.pose[0].position - ch.pose[1].position, ch.pose[0].position - ch.At(plan.reach));
 
     // Knee, then the ankle's share of the bend.
-    TurnAbout(*ch.bone[1], ch.pose[0], plan.knee.Of(s.x1, s.add), bend);
-    ch.Refresh(1);
+    ch.pose[1] = TurnAbout(*ch.bone[1], ch.pose[0], ch.pose[1], plan.knee.Of(s.x1, s.add), bend);
+    ch.Refresh(2);
     const float ankle = plan.ankle.x1 * s.x1 + plan.ankle.add * sideFactor * s.add;
-    if (ankle != 0) {
-        TurnAbout(foot, ch.pose[1], ankle, bend);
-        ch.Refresh(2);
-    }
+    ch.pose[2] = TurnAbout(foot, ch.pose[1], ch.pose[2], ankle, bend);
 
     // The foot's tilt against the ground, sideways (b) and fore and aft (c), then the turns
     // that lay it on the ground.
     const Vec3 n = s.norm;
-    s.b = Angle(PoseAt(foot, ch.pose[2], plan.rollBone).Axis(kRight), n) - 90;
-    s.c = Angle(PoseAt(foot, ch.pose[2], plan.pitchBone).Axis(kForward), -n) - 90;
+    const BonePose rolled = PoseAt(foot, ch.pose[2], plan.rollBone);
+    const BonePose pitched =
+        plan.pitchBone.first == plan.rollBone.first && plan.pitchBone.second == plan.rollBone.second
+            ? rolled
+            : PoseAt(foot, ch.pose[2], plan.pitchBone);
+    s.b = Angle(rolled.Axis(kRight), n) - 90;
+    s.c = Angle(pitched.Axis(kForward), -n) - 90;
     for (const FootTurn& turn : plan.feet) {
         if (!turn.used) continue;
         Node* bone = ChildAt(foot, turn.bone);
         if (!bone) continue;
         const Quat by = Euler(turn.pitch * s.x3, 0, turn.roll * s.x2);
         if (bone == &foot) {
-            TurnLocal(foot, ch.pose[1], by);
-            ch.Refresh(2);
+            ch.pose[2] = TurnLocal(foot, ch.pose[1], by);
         } else {
             bone->SetLocalRotation(glm::normalize(bone->localRotation() * by));
         }
@@ -313,6 +317,31 @@ void Decay(LegState s, float f) {
 }
 
 }  // namespace
+
+bool Limb::complete() const {
+    return upper && middle && lower && upper->parent();
+}
+
+void PoseLimbs(Limbs& limbs) {
+    Limb* all[] = {&limbs.frontRight, &limbs.frontLeft, &limbs.backRight, &limbs.backLeft};
+    for (int i = 0; i < 4; ++i) {
+        Limb& limb = *all[i];
+        if (!limb.complete()) continue;
+        const Node* parent = limb.upper->parent();
+        limb.parent = {};
+        bool shared = false;
+        for (int j = 0; j < i && !shared; ++j) {
+            if (all[j]->posed && all[j]->upper->parent() == parent) {
+                limb.parent = all[j]->parent;
+                shared = true;
+            }
+        }
+        if (!shared) limb.parent = WorldPose(*parent);
+        const BonePose upper = ChildPose(limb.parent, *limb.upper);
+        limb.foot = ChildPose(ChildPose(upper, *limb.middle), *limb.lower);
+        limb.posed = true;
+    }
+}
 
 Vec3 SolePoint(IkType kind, bool fore, const Node& foot) {
     ChildPath path = kToe;

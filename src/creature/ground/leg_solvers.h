@@ -13,6 +13,7 @@
 // Nothing here allocates; a leg whose bones are missing is skipped.
 
 #include "creature/creature.h"
+#include "creature/ground/bone_pose.h"
 #include "creature/ground/ground_probe.h"
 
 namespace dinosim::ground {
@@ -22,6 +23,12 @@ struct Limb {
     Node* upper = nullptr;
     Node* middle = nullptr;
     Node* lower = nullptr;
+    // As animated, filled by PoseLimbs: the world pose of the upper bone's parent and of the
+    // foot bone.
+    bool posed = false;
+    BonePose parent, foot;
+
+    bool complete() const;
 };
 
 // The limbs in the solvers' order: front right, front left, back right, back left. The
@@ -29,6 +36,10 @@ struct Limb {
 struct Limbs {
     Limb frontRight, frontLeft, backRight, backLeft;
 };
+
+// Fills the limbs' animated poses; limbs hanging from the same bone share one walk up the
+// hierarchy.
+void PoseLimbs(Limbs& limbs);
 
 // Runs the solver of `kind` on `c`'s legs; `probe` finds the ground under each sole.
 // `feetOffset` (world units, Quad only) is not needed by our rigs, whose toes end on the sole.

@@ -6,6 +6,7 @@
 #include "creature/creature.h"
 #include "platform/core/node.h"
 #include "platform/core/time.h"
+#include "platform/math/math.h"
 
 namespace dinosim {
 
@@ -49,6 +50,11 @@ const Cue& CueAt(const Cue (&table)[N], float t) {
 // Degrees per second of the slow circle each creature walks; swimmers, faster in open water,
 // turn more tightly so that they stay in their stretch of water.
 constexpr float kCircleRate = 24;
+// How far a creature may wander from where it was placed before it is turned back: the land
+// spots are dry and gentle and the water spots deep, so circling near them keeps walkers on
+// land and swimmers in the water for as long as the parade runs.
+constexpr float kLeash = 12;
+constexpr float kSwimLeash = 20;
 constexpr float kSwimCircleRate = 45;
 
 }  // namespace
@@ -56,7 +62,8 @@ constexpr float kSwimCircleRate = 45;
 void ParadeDirector::Add(Creature& creature) {
     creature.SetDirector(this);
     const float phase = static_cast<float>(entries_.size() % 5) * 0.7f;
-    entries_.push_back({&creature, creature.GetNode().eulerAngles().y, phase});
+    entries_.push_back(
+        {&creature, creature.GetNode().eulerAngles().y, phase, creature.GetNode().position()});
 }
 
 void ParadeDirector::DriveCreature(Creature& c, const ActionCodes&) {
@@ -72,7 +79,14 @@ void ParadeDirector::DriveCreature(Creature& c, const ActionCodes&) {
     p.SetIdle(cue.idle);
     p.SetAttack(cue.attack && c.canAttack);
     p.SetPitch(cue.pitch);
-    p.SetTurn(e->startHeading + (swimmer ? kSwimCircleRate : kCircleRate) * now);
+    const Vec3 at = c.GetNode().position();
+    const Vec3 home = e->home - at;
+    const float leash = swimmer ? kSwimLeash : kLeash;
+    if (home.x * home.x + home.z * home.z > leash * leash) {
+        p.SetTurn(HeadingOf(home));  // back toward the spot
+    } else {
+        p.SetTurn(e->startHeading + (swimmer ? kSwimCircleRate : kCircleRate) * now);
+    }
 }
 
 }  // namespace dinosim
