@@ -75,9 +75,11 @@ LegPlan QuadLeg(bool fore) {
 
 LegPlan ConvexLeg(bool fore) {
     LegPlan p;
-    // Fore legs bend the knee; hind legs lift the thigh and keep the shin upright.
-    p.hip = fore ? Term{0, -1} : Term{2, 1};
-    p.knee = fore ? Term{-1, 1} : Term{-2, 1};
+    // Fore legs splay the elbow outward (bending it in under the body would push the toes,
+    // which reach out past the wrist, down); hind legs lift the thigh and keep the shin
+    // upright.
+    p.hip = fore ? Term{0, 1} : Term{2, 1};
+    p.knee = fore ? Term{1, -1} : Term{-2, 1};
     p.straight = StraightBend::Outward;
     p.reach = kToe;
     p.rollBone = p.pitchBone = kChild0;
