@@ -46,6 +46,7 @@ TEST(CommandLine, ReadsEveryFlag) {
     EXPECT_TRUE(cl.quiet);
     EXPECT_EQ(cl.remoteConfig, "https://config.example/v");
     EXPECT_FLOAT_EQ(*cl.adFill, 0.25f);
+    EXPECT_TRUE(cl.noIK);
 }
 
 TEST(CommandLine, AScreenshotRendersOneFrameUnlessToldMore) {
