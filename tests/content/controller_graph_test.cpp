@@ -432,8 +432,10 @@ const Required kRequired[] = {
      {"IdleJumpStart", "RunJumpStart", "JumpIdle", "JumpAtk", "IdleJumpEnd", "RunJumpEnd", "Run",
       "RunGrowl", "RunAtk1", "RunAtk2", "IdleAtk3", "Sleep"},
      {}},
+    // Galli lacks only the jump attack: its run and stand attacks stay.
     {{"Galli"},
-     {"IdleJumpStart", "RunJumpStart", "JumpIdle", "IdleJumpEnd", "RunJumpEnd"},
+     {"IdleJumpStart", "RunJumpStart", "JumpIdle", "IdleJumpEnd", "RunJumpEnd", "RunAtk1",
+      "RunAtk2", "IdleAtk1", "IdleAtk2", "IdleAtk3"},
      {"JumpAtk"}},
     {{"Pachy"}, {"RunAtk", "IdleAtk", "Sleep"}, {}},
     // Resting herbivores sit (the AI's rest reads the seated state by name).
