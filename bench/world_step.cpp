@@ -148,6 +148,7 @@ struct World {
         camera.AddComponent<AudioListener>();
         manager = &camera.AddComponent<Manager>();
         manager->waterAlt = Island().waterAltitude;
+        manager->useManager = false;  // the camera stays where the benchmark puts it
         Vec3 eye = kCameraAt;
         eye.y = terrain.SampleHeight(eye) + 40;
         camera.SetPosition(eye);

@@ -61,6 +61,7 @@ std::string CommandLineUsage() {
         "               [--data-dir DIR] [--assets DIR] [--script FILE] [--offline]\n"
         "               [--remote-config PATH|URL] [--ad-fill F] [--screenshot FILE [--frames N]]\n"
         "               [--quiet] [--time-of-day T] [--display-timing] [--no-ik]\n"
+        "               [--species NAME] [--touch]\n"
         "               [--help]\n"
         "  --headless        run without a window, as fast as the machine allows\n"
         "  --scene NAME      start in the named scene (see below)\n"
@@ -79,6 +80,8 @@ std::string CommandLineUsage() {
         "  --display-timing  headless frames of 1/60 s, as on a display (default: one\n"
         "                    frame per 0.02 s physics step)\n"
         "  --no-ik           creatures' feet follow the animation only (leg IK off)\n"
+        "  --species NAME    the species the player plays in the Sandbox (default Carn)\n"
+        "  --touch           on-screen touch controls; the mouse plays a finger\n"
         "scenes:\n";
     for (const GameScene& scene : GameScenes()) {
         std::string name = scene.name;
@@ -95,6 +98,11 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
         {"--scene",
          [&](auto&, auto& v) {
              out.scene = v;
+             return true;
+         }},
+        {"--species",
+         [&](auto&, auto& v) {
+             out.species = v;
              return true;
          }},
         {"--seconds",
@@ -188,6 +196,8 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
             out.displayTiming = true;
         } else if (arg == "--no-ik") {
             out.noIK = true;
+        } else if (arg == "--touch") {
+            out.touch = true;
         } else if (arg == "--help" || arg == "-h") {
             out.help = true;
         } else if (auto it = withValue.find(arg); it != withValue.end()) {

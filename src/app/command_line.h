@@ -16,6 +16,8 @@ struct CommandLine {
     bool help = false;
     bool quiet = false;             // no summary on standard output at the end of a run
     bool displayTiming = false;     // headless frames at a display's rate, not one per step
+    bool touch = false;             // on-screen touch controls, the mouse playing a finger
+    std::string species;            // the Sandbox player's species; empty: the default
     std::string scene;              // empty: the game's first scene
     std::optional<double> seconds;  // game seconds to run, then quit
     std::uint64_t seed = 0;

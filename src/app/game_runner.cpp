@@ -14,12 +14,15 @@
 #include "platform/audio/audio_system.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/core/node.h"
 #include "platform/core/random.h"
 #include "platform/core/scene.h"
+#include "platform/input/controller_mappings.h"
 #include "platform/input/desktop_input_backend.h"
 #include "platform/input/input_module.h"
 #include "platform/input/input_system.h"
 #include "platform/input/scripted_input_backend.h"
+#include "platform/input/touch_controls.h"
 #include "platform/io/assets_directory.h"
 #include "platform/io/printable.h"
 #include "platform/physics/physics_world.h"
@@ -31,6 +34,7 @@
 #include "platform/ui/ui_system.h"
 #include "platform/window/frame_pacer.h"
 #include "platform/window/window.h"
+#include "scenes/sandbox_scene.h"
 #include "scenes/scene_registry.h"
 
 namespace dinosim {
@@ -90,6 +94,16 @@ bool InstallServices(Engine& engine, const CommandLine& options,
     return true;
 }
 
+// The on-screen controls read the screen's fingers in every windowed run; with --touch they are
+// shown from the start and the mouse plays a finger (headless they take scripted touches).
+void AddTouchControls(Engine& engine, Window* window, bool touch) {
+    if (!window && !touch) return;
+    auto* controls =
+        InputSystem::Instance().AddBackend(std::make_unique<TouchControlsBackend>(window, touch));
+    Node& node = engine.scenes().PersistentScene().CreateNode("Touch Controls");
+    node.AddComponent<TouchControlsOverlay>().controls = controls;
+}
+
 // Whatever path a run leaves by, the input backends (one may point at the window) go first.
 struct InputBackendsGuard {
     ~InputBackendsGuard() { InputSystem::Instance().ClearBackends(); }
@@ -108,6 +122,8 @@ int RunGame(const CommandLine& options, std::string& error) {
     if (!CheckDataDirectory(dataDir, error)) return 2;
     // Every file the run reads or writes is checked now, not after minutes of running.
     if (!RunFilesOf(options, dataDir).Check(error)) return 2;
+
+    if (!options.species.empty() && !CheckSandboxSpecies(options.species, error)) return 2;
 
     std::optional<ScriptedInputBackend> script;
     if (!options.scriptFile.empty()) {
@@ -137,8 +153,13 @@ int RunGame(const CommandLine& options, std::string& error) {
     InputBackendsGuard inputGuard;
     InputSystem::Instance().Reset();
     if (window) {
-        InputSystem::Instance().AddBackend(std::make_unique<DesktopInputBackend>(window.get()));
+        auto* desktop =
+            InputSystem::Instance().AddBackend(std::make_unique<DesktopInputBackend>(window.get()));
+        desktop->SetMouseIsTouch(options.touch);
+        LoadControllerMappings(dataDir);
     }
+    AddTouchControls(engine, window.get(), options.touch);
+    if (!options.species.empty()) ChooseSandboxSpecies(engine, options.species, error);
     if (script) {
         InputSystem::Instance().AddBackend(
             std::make_unique<ScriptedInputBackend>(std::move(*script)));

@@ -2,6 +2,7 @@
 
 #include "app/census_report.h"
 #include "creature/creature.h"
+#include "creature/manager.h"
 #include "platform/core/engine.h"
 #include "platform/core/node.h"
 #include "platform/core/scene.h"
@@ -11,6 +12,17 @@
 #include "platform/terrain/terrain.h"
 
 namespace dinosim {
+
+namespace {
+
+// Who plays: the manager's player creature, and where each creature started.
+void AddPlayerKeys(nlohmann::json& entry, const Creature& c, const Manager* manager) {
+    const Vec3 s = c.startPosition;
+    entry["isPlayer"] = manager && manager->currentPlayerCreature.Get() == &c;
+    entry["startPosition"] = {s.x, s.y, s.z};
+}
+
+}  // namespace
 
 nlohmann::json BuildRunReport(Engine& engine, const RunFigures& figures) {
     const TimeState& t = engine.time();
@@ -26,6 +38,7 @@ nlohmann::json BuildRunReport(Engine& engine, const RunFigures& figures) {
     const Terrain* terrain = Terrain::Active();
     std::vector<Node*> roots;
     engine.activeScene().FindAllWithTag("Creature", roots);
+    const Manager* manager = Manager::FindOnMainCamera().Get();
     for (Node* node : roots) {
         const Creature* c = node->GetComponent<Creature>();
         if (!c) continue;
@@ -47,6 +60,7 @@ nlohmann::json BuildRunReport(Engine& engine, const RunFigures& figures) {
             {"groundHeight", terrain ? nlohmann::json(terrain->SampleHeight(p)) : nlohmann::json()},
             {"behaviorsVisited", c->behaviorsVisited()},
         });
+        AddPlayerKeys(report["creatures"].back(), *c, manager);
     }
     report["ads"] = BuildAdsReport(engine);
     AddCensusReport(report, engine);

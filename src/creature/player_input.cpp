@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "creature/creature.h"
+#include "creature/game_hooks.h"
 #include "creature/manager.h"
 #include "platform/core/node.h"
 #include "platform/core/random.h"
@@ -186,8 +187,7 @@ void Creature::GetUserInputs(int idle1, int idle2, int idle3, int idle4, int eat
             behaviorCount = kHuntSteps;
             behavior = "Hunt";
             p.SetAttack(true);
-            // The sprint button of the touch controls is released by the game flow, when
-            // one is running.
+            CallGameHooks(&GameHooks::ReleaseSprintButton);
         } else {
             p.SetAttack(false);
         }

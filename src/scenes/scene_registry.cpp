@@ -17,7 +17,8 @@ const std::vector<GameScene>& GameScenes() {
         {kEcosystemSceneName, BuildEcosystemScene,
          "200 creatures of mixed species living on the island on their own"},
         {kViewerSceneName, BuildViewerScene, "the island alone, with a free camera"},
-        {kSandboxSceneName, BuildSandboxScene, "an empty world with a camera and a sun"},
+        {kSandboxSceneName, BuildSandboxScene,
+         "play a creature (--species) on the island among AI creatures of many species"},
         {"RenderTest", BuildRenderTestScene, "three boxes on a green ground, to check drawing"},
         {kAdsLabSceneName, BuildAdsLabScene,
          "the ad layer alone: buttons per ad format and the live state of every ad unit"},
@@ -33,9 +34,9 @@ void RegisterGameScenes() {
     }
 }
 
-// Until the game's own scenes exist, a run starts in the parade of all species.
+// Until the game's own scenes exist, a run starts in the Sandbox, playing a creature.
 std::string FirstSceneName() {
-    return kParadeSceneName;
+    return kSandboxSceneName;
 }
 
 }  // namespace dinosim

@@ -56,7 +56,8 @@ class HeadlessRun : public ::testing::Test {
 
 TEST_F(HeadlessRun, TenSecondsReportFiveHundredStepsAndTenSeconds) {
     const std::string report = Path("r.json");
-    RunResult run = RunGame("--headless --seconds 10 --seed 1 --report " + report + DataDir());
+    RunResult run = RunGame("--headless --scene RenderTest --seconds 10 --seed 1 --report " +
+                            report + DataDir());
     ASSERT_EQ(run.status, 0) << run.output;
     std::ifstream in(report);
     const nlohmann::json json = nlohmann::json::parse(in);
@@ -84,6 +85,27 @@ TEST_F(HeadlessRun, FramesFollowThePhysicsStepUnlessDisplayTimingIsAsked) {
     }
 }
 
+TEST_F(HeadlessRun, TheReportMarksThePlayerAndWhereEachCreatureStarted) {
+    const std::string report = Path("r.json");
+    RunResult run =
+        RunGame("--headless --species Rap --seconds 0.2 --report " + report + DataDir());
+    ASSERT_EQ(run.status, 0) << run.output;
+    std::ifstream in(report);
+    const nlohmann::json json = nlohmann::json::parse(in);
+    EXPECT_EQ(json["scene"], "Sandbox");
+    int players = 0;
+    for (const auto& c : json["creatures"]) {
+        ASSERT_TRUE(c.contains("isPlayer") && c.contains("startPosition")) << c.dump();
+        EXPECT_EQ(c["startPosition"].size(), 3u);
+        if (c["isPlayer"].get<bool>()) {
+            ++players;
+            EXPECT_EQ(c["species"], "Rap");
+        }
+    }
+    EXPECT_EQ(players, 1);
+    EXPECT_GE(json["creatures"].size(), 25u);
+}
+
 TEST_F(HeadlessRun, UserErrorsExitWithStatusTwoAndOneMessage) {
     std::ofstream(Path("bad.txt")) << "0.5 key sideways w\n";
     struct Case {
@@ -98,6 +120,7 @@ TEST_F(HeadlessRun, UserErrorsExitWithStatusTwoAndOneMessage) {
         {"--headless --seconds 1 --report " + Path("no/such/dir/r.json"), "r.json"},
         {"--headless --scene Atlantis", "unknown scene 'Atlantis'"},
         {"--headless --assets " + Path("no-assets"), "no-assets"},
+        {"--headless --species Nessie", "--species: unknown species 'Nessie'"},
     };
     for (const Case& c : cases) {
         RunResult run = RunGame(c.args + DataDir());
@@ -127,8 +150,8 @@ TEST_F(HeadlessRun, FileProblemsEndTheRunBeforeItStarts) {
         {"--script /dev/zero", "/dev/zero: cannot read input script: is a device"},
     };
     for (const Case& c : cases) {
-        const RunResult run =
-            RunGame("timeout 60 --headless --scene Sandbox --seconds 86400 " + c.args + DataDir());
+        const RunResult run = RunGame("timeout 60 --headless --scene RenderTest --seconds 86400 " +
+                                      c.args + DataDir());
         EXPECT_EQ(run.status, 2) << c.args << "\n" << run.output;
         EXPECT_NE(run.output.find(c.message), std::string::npos) << run.output;
     }
@@ -142,8 +165,9 @@ TEST_F(HeadlessRun, AFullDiskFailsTheRunInsteadOfWritingNothing) {
     const std::string data = Path("data");
     const auto result = test::RunOnDisk(test::DiskState::Full, disk, [&] {
         const std::string report = (disk / "r.json").string();
-        const RunResult run = RunGame("--headless --scene Sandbox --seconds 0.1 --quiet --report " +
-                                      report + " --data-dir " + data);
+        const RunResult run =
+            RunGame("--headless --scene RenderTest --seconds 0.1 --quiet --report " + report +
+                    " --data-dir " + data);
         if (run.status != 2) return 10;
         if (run.output.find("No space left on device") == std::string::npos) return 11;
         if (std::filesystem::exists(report)) return 12;
@@ -154,12 +178,14 @@ TEST_F(HeadlessRun, AFullDiskFailsTheRunInsteadOfWritingNothing) {
 }
 
 TEST_F(HeadlessRun, EndsWithASummaryUnlessQuiet) {
-    const RunResult run = RunGame("--headless --scene Sandbox --seconds 0.5" + DataDir());
+    const RunResult run = RunGame("--headless --scene RenderTest --seconds 0.5" + DataDir());
     ASSERT_EQ(run.status, 0) << run.output;
-    EXPECT_NE(run.output.find("Sandbox: 0.5 s of game time in "), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("RenderTest: 0.5 s of game time in "), std::string::npos)
+        << run.output;
     EXPECT_NE(run.output.find("creatures: 0 alive, 0 dead"), std::string::npos) << run.output;
 
-    const RunResult quiet = RunGame("--headless --scene Sandbox --seconds 0.5 --quiet" + DataDir());
+    const RunResult quiet =
+        RunGame("--headless --scene RenderTest --seconds 0.5 --quiet" + DataDir());
     ASSERT_EQ(quiet.status, 0) << quiet.output;
     EXPECT_EQ(quiet.output.find("game time"), std::string::npos) << quiet.output;
 }

@@ -53,6 +53,7 @@ struct PlayerWorld : CreatureWorld {
     explicit PlayerWorld(Vec3 at = {0, 5, 0}) {
         InputSystem::Instance().Reset();
         engine.AddModule(std::make_unique<InputModule>());
+        manager->useManager = false;  // the camera stays where a test turns it
         player = &Spawn<DrivenCreature>(at, false);
         player->canAttack = player->canJump = player->canWalk = true;
         Steps(1);  // Start: registry filled

@@ -56,6 +56,19 @@ class Widget {
     }
 };
 
+void Record(GuiContext& gui, GuiRecord::Kind kind, const GuiRect& screen, std::string_view text,
+            Color color) {
+    if (gui.recorder) gui.recorder({kind, screen, std::string(text), color});
+}
+
+void Record(GuiContext& gui, GuiRecord::Kind kind, const GuiRect& screen, std::string_view text) {
+    Record(gui, kind, screen, text, gui.color);
+}
+
+ImU32 ToImColor(Color c) {
+    return ImGui::ColorConvertFloat4ToU32(ImVec4(c.r, c.g, c.b, c.a));
+}
+
 std::string Visible(std::string_view text) {
     // "##" would hide the rest of a label from ImGui; our labels are shown as written.
     std::string out(text);
@@ -69,8 +82,10 @@ std::string Visible(std::string_view text) {
 
 void Box(const GuiRect& rect, std::string_view text) {
     GuiContext* gui = Frame();
-    if (!gui || gui->headless()) return;
+    if (!gui) return;
     const GuiRect r = OnScreen(*gui, rect);
+    Record(*gui, GuiRecord::Kind::Box, r, text);
+    if (gui->headless()) return;
     ImDrawList* draw = ImGui::GetWindowDrawList();
     const ImVec2 a(r.x, r.y), b(r.x + r.width, r.y + r.height);
     draw->AddRectFilled(a, b, Tinted(*gui, ImGuiCol_WindowBg), 3.0f);
@@ -86,8 +101,10 @@ void Box(const GuiRect& rect, std::string_view text) {
 
 void Label(const GuiRect& rect, std::string_view text) {
     GuiContext* gui = Frame();
-    if (!gui || gui->headless()) return;
+    if (!gui) return;
     const GuiRect r = OnScreen(*gui, rect);
+    Record(*gui, GuiRecord::Kind::Label, r, text);
+    if (gui->headless()) return;
     Widget scope(*gui, r, text);
     ImGui::PushClipRect(ImVec2(r.x, r.y), ImVec2(r.x + r.width, r.y + r.height), true);
     ImGui::PushTextWrapPos(r.x + r.width - ImGui::GetWindowPos().x);
@@ -100,6 +117,7 @@ bool Button(const GuiRect& rect, std::string_view text) {
     GuiContext* gui = Frame();
     if (!gui) return false;
     const GuiRect r = OnScreen(*gui, rect);
+    Record(*gui, GuiRecord::Kind::Button, r, text);
     if (gui->headless()) return gui->TakeClick(r);
     Widget scope(*gui, r, text);
     return ImGui::Button(Visible(text).c_str(), ImVec2(r.width, r.height));
@@ -109,6 +127,7 @@ bool Toggle(const GuiRect& rect, bool value, std::string_view text) {
     GuiContext* gui = Frame();
     if (!gui) return value;
     const GuiRect r = OnScreen(*gui, rect);
+    Record(*gui, GuiRecord::Kind::Toggle, r, text);
     if (gui->headless()) return gui->TakeClick(r) ? !value : value;
     Widget scope(*gui, r, text);
     bool v = value;
@@ -120,6 +139,7 @@ float HorizontalSlider(const GuiRect& rect, float value, float min, float max) {
     GuiContext* gui = Frame();
     if (!gui) return value;
     const GuiRect r = OnScreen(*gui, rect);
+    Record(*gui, GuiRecord::Kind::Slider, r, {});
     if (gui->headless()) {
         Vec2 at;
         if (!gui->TakeClick(r, &at) || r.width <= 0) return value;
@@ -134,8 +154,10 @@ float HorizontalSlider(const GuiRect& rect, float value, float min, float max) {
 
 std::string TextField(const GuiRect& rect, const std::string& text, int maxLength) {
     GuiContext* gui = Frame();
-    if (!gui || gui->headless()) return text;
+    if (!gui) return text;
     const GuiRect r = OnScreen(*gui, rect);
+    Record(*gui, GuiRecord::Kind::TextField, r, text);
+    if (gui->headless()) return text;
     Widget scope(*gui, r, "text");
     std::string edited = text;
     ImGui::SetNextItemWidth(r.width);
@@ -154,6 +176,7 @@ int Toolbar(const GuiRect& rect, int selected, const std::vector<std::string>& l
     int result = selected;
     for (std::size_t i = 0; i < labels.size(); ++i) {
         const GuiRect c{r.x + cell * static_cast<float>(i), r.y, cell, r.height};
+        Record(*gui, GuiRecord::Kind::Toolbar, c, labels[i]);
         if (gui->headless()) {
             if (gui->TakeClick(c)) result = static_cast<int>(i);
             continue;
@@ -167,6 +190,35 @@ int Toolbar(const GuiRect& rect, int selected, const std::vector<std::string>& l
         if (chosen) ImGui::PopStyleColor();
     }
     return result;
+}
+
+void DrawRect(const GuiRect& rect, Color color, float rounding) {
+    GuiContext* gui = Frame();
+    if (!gui) return;
+    const GuiRect r = OnScreen(*gui, rect);
+    Record(*gui, GuiRecord::Kind::Rect, r, {}, color);
+    if (gui->headless()) return;
+    ImGui::GetWindowDrawList()->AddRectFilled(
+        ImVec2(r.x, r.y), ImVec2(r.x + r.width, r.y + r.height), ToImColor(color), rounding);
+}
+
+void DrawTexture(const GuiRect& rect, const std::shared_ptr<Texture2D>& texture,
+                 const GuiRect& uv) {
+    GuiContext* gui = Frame();
+    if (!gui) return;
+    const GuiRect r = OnScreen(*gui, rect);
+    Record(*gui, GuiRecord::Kind::Texture, r, texture ? "texture" : "", gui->color);
+    if (gui->headless()) return;
+    ImDrawList* draw = ImGui::GetWindowDrawList();
+    const ImVec2 a(r.x, r.y), b(r.x + r.width, r.y + r.height);
+    void* id = texture ? gui->TextureId(texture) : nullptr;
+    if (!id) {
+        draw->AddRectFilled(a, b, ToImColor(gui->color));
+        return;
+    }
+    // Textures keep row 0 at the bottom (v = 0); the screen's y grows downwards.
+    draw->AddImage(reinterpret_cast<ImTextureID>(id), a, b, ImVec2(uv.x, uv.y + uv.height),
+                   ImVec2(uv.x + uv.width, uv.y), ToImColor(gui->color));
 }
 
 Vec2 BeginScrollView(const GuiRect& position, Vec2 scroll, const GuiRect& viewRect) {

@@ -14,12 +14,17 @@
 // change (headless they honour an injected click, see gui_context.h). Inside a scroll view,
 // rectangles are relative to the view's content.
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/gui/gui_rect.h"
 #include "platform/math/types.h"
+
+namespace dinosim {
+class Texture2D;
+}
 
 namespace dinosim::GUI {
 
@@ -37,6 +42,14 @@ float HorizontalSlider(const GuiRect& rect, float value, float min, float max);
 std::string TextField(const GuiRect& rect, const std::string& text, int maxLength = 0);
 // The selected index after this frame (a row of buttons, one per label).
 int Toolbar(const GuiRect& rect, int selected, const std::vector<std::string>& labels);
+
+// A filled rectangle in `color` (not tinted), corners rounded by `rounding` pixels.
+void DrawRect(const GuiRect& rect, Color color, float rounding = 0);
+// `texture` stretched over the rectangle, tinted by the current colour; `uv` picks the part
+// of the texture shown (texture coordinates, v up, as textures store them). A null texture
+// fills the rectangle with the tint.
+void DrawTexture(const GuiRect& rect, const std::shared_ptr<Texture2D>& texture,
+                 const GuiRect& uv = {0, 0, 1, 1});
 
 // A clipped, scrollable area at `position` showing content of `viewRect`'s size; returns the
 // scroll offset after this frame. Pair with EndScrollView.

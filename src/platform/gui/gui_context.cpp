@@ -111,6 +111,7 @@ int GuiContext::EndFrameAndDraw() {
     if (!imgui_) origins_.clear();
     if (imgui_) {
         ImGui::SetCurrentContext(imgui_);
+        pointerOverWidget_ = ImGui::IsAnyItemHovered();
         CloseOpenWindows();
         ImGui::Render();
         ImDrawData* data = ImGui::GetDrawData();

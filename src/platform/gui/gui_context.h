@@ -17,6 +17,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/gui/gui_rect.h"
@@ -29,6 +30,16 @@ namespace dinosim {
 
 class Texture2D;
 class Window;
+
+// One widget as a GUI pass drew it: a recording backend for tests and tools, which works
+// headless too (nothing is drawn then, but every call is recorded).
+struct GuiRecord {
+    enum class Kind { Box, Label, Button, Toggle, Slider, TextField, Toolbar, Rect, Texture };
+    Kind kind = Kind::Box;
+    GuiRect rect;  // on screen
+    std::string text;
+    Color color{1, 1, 1, 1};  // the tint in force (a filled rect's own colour)
+};
 
 class GuiContext {
   public:
@@ -55,6 +66,11 @@ class GuiContext {
 
     // Test and bot hooks (headless): a click at `point` for the next frame.
     void InjectClick(Vec2 point) { queuedClick_ = point; }
+    // True when the pointer was over a widget in the last GUI frame (a click there is the GUI's,
+    // not the world's); always false headless.
+    bool pointerOverWidget() const { return pointerOverWidget_; }
+    // When set, every widget call inside a GUI frame is passed here as it is made.
+    std::function<void(const GuiRecord&)> recorder;
 
     ImDrawList* backgroundDrawList() const;
     ImDrawList* foregroundDrawList() const;
@@ -89,6 +105,7 @@ class GuiContext {
     int eventListener_ = 0;
     bool inFrame_ = false;
     bool widgetPass_ = false;
+    bool pointerOverWidget_ = false;
     Vec2 screenSize_{0};
     std::optional<Vec2> queuedClick_;
     std::optional<Vec2> frameClick_;

@@ -50,15 +50,14 @@ DesktopInputBackend::~DesktopInputBackend() {
 void DesktopInputBackend::Poll(const InputPollContext& context, InputEvents& out) {
     if (window_) {
         window_->PumpEvents();
-        if (!wishesKnown_ || context.cursorLocked != appliedCursorLock_) {
-            window_->SetCursorLocked(context.cursorLocked);
-        }
+        const bool lock = context.cursorLocked && !mouseIsTouch_;
+        if (!wishesKnown_ || lock != appliedCursorLock_) window_->SetCursorLocked(lock);
         if (!wishesKnown_ || context.fullScreen != appliedFullScreen_) {
             // The window may have opened full screen already; only a change is applied.
             if (wishesKnown_ || context.fullScreen) window_->SetFullScreen(context.fullScreen);
         }
     }
-    appliedCursorLock_ = context.cursorLocked;
+    appliedCursorLock_ = context.cursorLocked && !mouseIsTouch_;
     appliedFullScreen_ = context.fullScreen;
     wishesKnown_ = true;
     out.insert(out.end(), pending_.begin(), pending_.end());
@@ -151,6 +150,8 @@ void DesktopInputBackend::HandleEvent(const SDL_Event& e) {
         }
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
+            // Touches also arrive as mouse events; the on-screen controls read them as fingers.
+            if (mouseIsTouch_ || e.button.which == SDL_TOUCH_MOUSEID) return;
             int button = -1;
             if (e.button.button == SDL_BUTTON_LEFT) button = 0;
             if (e.button.button == SDL_BUTTON_RIGHT) button = 1;
@@ -162,6 +163,7 @@ void DesktopInputBackend::HandleEvent(const SDL_Event& e) {
             return;
         }
         case SDL_MOUSEMOTION:
+            if (mouseIsTouch_ || e.motion.which == SDL_TOUCH_MOUSEID) return;
             if (e.motion.xrel != 0) {
                 pending_.push_back(
                     InputEvent::AxisDelta(InputAxis::MouseX, e.motion.xrel * kMouseAxisPerPixel));

@@ -46,6 +46,10 @@ class DesktopInputBackend final : public InputBackend {
 
     void Poll(const InputPollContext& context, InputEvents& out) override;
 
+    // With the mouse playing a finger of the on-screen controls (`--touch`), its buttons and
+    // motion are left to them and the cursor is never locked.
+    void SetMouseIsTouch(bool mouseIsTouch) { mouseIsTouch_ = mouseIsTouch; }
+
     // Translates one platform event into pending input events.
     void HandleEvent(const SDL_Event& event);
 
@@ -68,6 +72,7 @@ class DesktopInputBackend final : public InputBackend {
     bool appliedCursorLock_ = false;
     bool appliedFullScreen_ = false;
     bool wishesKnown_ = false;
+    bool mouseIsTouch_ = false;
 
     SDL_GameController* controller_ = nullptr;  // the one that drives the game
     int controllerId_ = -1;

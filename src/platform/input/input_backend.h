@@ -6,6 +6,8 @@
 // them when they change; the others ignore them. A backend reports a lost window focus as a Focus
 // event; once focus returns, a key counts as held only after a fresh KeyDown.
 
+#include <span>
+
 #include "platform/input/input_event.h"
 
 namespace dinosim {
@@ -23,6 +25,9 @@ class InputBackend {
 
     // Appends to `out` the events since the previous poll, oldest first.
     virtual void Poll(const InputPollContext& context, InputEvents& out) = 0;
+    // Finger events that reached the registry last frame (scripts, tests), before this
+    // frame's Poll; only the on-screen controls read them.
+    virtual void OnFingers(std::span<const InputEvent> fingers) { (void)fingers; }
 };
 
 }  // namespace dinosim

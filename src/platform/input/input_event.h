@@ -6,6 +6,7 @@
 
 #include "platform/input/input_axis.h"
 #include "platform/input/key_code.h"
+#include "platform/math/types.h"
 
 namespace dinosim {
 
@@ -16,6 +17,12 @@ struct InputEvent {
         AxisValue,  // `axis` holds `value` until the next AxisValue (sticks, scripts)
         AxisDelta,  // `value` adds to `axis` for this frame only (mouse motion)
         Focus,      // the game gained (`focused`) or lost focus
+        // A finger of the touch screen (`finger` its id) landed, moved or lifted at `position`
+        // (normalised: x 0..1 left to right, y 0..1 top to bottom). The registry hands these
+        // to the backends that read fingers (the on-screen controls).
+        FingerDown,
+        FingerMove,
+        FingerUp,
     };
 
     Type type = Type::KeyDown;
@@ -23,6 +30,8 @@ struct InputEvent {
     InputAxis axis = InputAxis::Horizontal;
     float value = 0.0f;
     bool focused = true;
+    int finger = 0;
+    Vec2 position{0};
 
     static InputEvent Down(KeyCode key) { return {Type::KeyDown, key}; }
     static InputEvent Up(KeyCode key) { return {Type::KeyUp, key}; }
@@ -34,6 +43,12 @@ struct InputEvent {
     }
     static InputEvent Focus(bool focused) {
         return {Type::Focus, KeyCode::None, InputAxis::Horizontal, 0.0f, focused};
+    }
+    static InputEvent Finger(Type type, int finger, Vec2 position) {
+        return {type, KeyCode::None, InputAxis::Horizontal, 0.0f, true, finger, position};
+    }
+    bool IsFinger() const {
+        return type == Type::FingerDown || type == Type::FingerMove || type == Type::FingerUp;
     }
 
     friend bool operator==(const InputEvent&, const InputEvent&) = default;

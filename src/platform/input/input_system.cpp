@@ -61,6 +61,7 @@ void InputSystem::Reset() {
     backends_.clear();
     queued_.clear();
     polled_.clear();
+    fingers_.clear();
     held_.clear();
     pressed_.clear();
     released_.clear();
@@ -90,6 +91,12 @@ void InputSystem::BeginFrame(double realTimeSeconds, double gameTimeSeconds) {
     for (const InputEvent& event : queued_) Apply(event);
     queued_.clear();
 
+    if (!fingers_.empty()) {
+        const InputEvents fingers = std::move(fingers_);
+        fingers_.clear();
+        for (const auto& backend : backends_) backend->OnFingers(fingers);
+    }
+
     const InputPollContext context{realTimeSeconds, gameTimeSeconds, cursorLocked_, fullScreen_};
     for (const auto& backend : backends_) {
         polled_.clear();
@@ -115,6 +122,10 @@ void InputSystem::Apply(const InputEvent& event) {
         return;
     }
     if (!focused_) return;
+    if (event.IsFinger()) {
+        fingers_.push_back(event);
+        return;
+    }
 
     switch (event.type) {
         case InputEvent::Type::KeyDown:
@@ -131,7 +142,7 @@ void InputSystem::Apply(const InputEvent& event) {
         case InputEvent::Type::AxisDelta:
             if (std::isfinite(event.value)) axisDelta_[Index(event.axis)] += event.value;
             break;
-        case InputEvent::Type::Focus:
+        default:
             break;
     }
 }

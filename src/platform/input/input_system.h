@@ -20,6 +20,10 @@
 // AxisDelta events; GetAxis and GetAxisRaw agree on them. Non-finite values are ignored and
 // keyboard-style values are clamped to [-1, 1].
 //
+// Fingers. Finger events (from scripts or Inject) are handed to every backend's OnFingers at
+// the next BeginFrame, before the backends are polled; the on-screen controls turn them into
+// axes and keys like real touches.
+//
 // Focus. Losing focus releases every held key (reported as up), zeroes the axes, and ignores every
 // event but a focus gain until focus returns.
 //
@@ -111,6 +115,7 @@ class InputSystem {
     std::vector<std::unique_ptr<InputBackend>> backends_;
     InputEvents queued_;
     InputEvents polled_;
+    InputEvents fingers_;  // for the backends' OnFingers at the next frame
 
     // Few keys are down at once, so flat lists beat sets; they keep their capacity across frames.
     std::vector<KeyCode> held_;

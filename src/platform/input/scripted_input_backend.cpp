@@ -73,7 +73,8 @@ class LineParser {
         if (Is(command, "key")) return ParseKey(out);
         if (Is(command, "tap")) return ParseTap(out);
         if (Is(command, "axis")) return ParseAxis(out);
-        return "unknown command " + Quoted(command) + " (expected key, tap or axis)";
+        if (Is(command, "touch")) return ParseTouch(out);
+        return "unknown command " + Quoted(command) + " (expected key, tap, axis or touch)";
     }
 
   private:
@@ -121,6 +122,43 @@ class LineParser {
             return "value " + std::string(last) + " for " + name + " is outside [-1, 1]";
         }
         out.event = InputEvent::Axis(*axis, static_cast<float>(*value));
+        return std::nullopt;
+    }
+
+    std::optional<std::string> ParseTouch(ScriptedInputBackend::TimedEvent& out) {
+        if (tokens_.size() < 4) return std::string("'touch' needs down, move or up and a finger");
+        const std::string_view action = tokens_[2];
+        InputEvent::Type type;
+        if (Is(action, "down")) {
+            type = InputEvent::Type::FingerDown;
+        } else if (Is(action, "move")) {
+            type = InputEvent::Type::FingerMove;
+        } else if (Is(action, "up")) {
+            type = InputEvent::Type::FingerUp;
+        } else {
+            return "touch action " + Quoted(action) + " is not down, move or up";
+        }
+        const auto finger = ParseFinite(tokens_[3]);
+        if (!finger || *finger != std::floor(*finger) || *finger < 0 || *finger > 100) {
+            return "finger " + Quoted(tokens_[3]) + " is not a whole number 0..100";
+        }
+        Vec2 at{0};
+        const std::size_t expected = type == InputEvent::Type::FingerUp ? 4 : 6;
+        if (tokens_.size() < expected) return std::string("'touch' needs the finger's x and y");
+        if (tokens_.size() > expected) {
+            return "unexpected " + Quoted(tokens_[expected]) + " after the touch";
+        }
+        if (expected == 6) {
+            for (int i = 0; i < 2; ++i) {
+                const auto v = ParseFinite(tokens_[4 + i]);
+                if (!v || *v < 0 || *v > 1) {
+                    return "touch position " + Quoted(tokens_[4 + i]) +
+                           " is not a number in [0, 1]";
+                }
+                at[i] = static_cast<float>(*v);
+            }
+        }
+        out.event = InputEvent::Finger(type, static_cast<int>(*finger), at);
         return std::nullopt;
     }
 

@@ -13,6 +13,9 @@
 //   1.0  axis Vertical 1.0     holds until changed; Horizontal/Vertical lie in [-1, 1]
 //   1.5  axis Mouse X 0.25     the axis name is every word between "axis" and the value
 //   2.0  tap  space            down, then up on the next frame
+//   3.0  touch down 1 0.1 0.8  finger 1 lands at x 0.1, y 0.8 of the screen (0..1, y down)
+//   3.2  touch move 1 0.1 0.7  and slides; the on-screen controls read it like a real touch
+//   3.5  touch up 1
 //
 // clang-format off
 // See ParseKeyCode (key_code.h) for every key spelling.

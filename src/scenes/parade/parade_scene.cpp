@@ -71,6 +71,7 @@ void BuildParadeScene(Scene& scene) {
     camera.AddComponent<AudioListener>();
     Manager& manager = camera.AddComponent<Manager>();
     manager.realtimeGame = true;  // every creature of the parade keeps moving
+    manager.useManager = false;   // the parade's own cameras move the view
     manager.waterAlt = world.waterAltitude;
     manager.blood = kBloodPrefab;
     camera.AddComponent<FollowCamera>();
