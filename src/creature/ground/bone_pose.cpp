@@ -14,9 +14,8 @@ BonePose ChildPose(const BonePose& parent, const Node& child) {
 }
 
 BonePose WorldPose(const Node& node) {
-    const Node* parent = node.parent();
-    if (!parent) return {node.localPosition(), node.localRotation(), node.localScale()};
-    return ChildPose(WorldPose(*parent), node);
+    const Node::WorldPose& world = node.worldPose();  // cached on the node while it holds still
+    return {world.position, world.rotation, world.scale};
 }
 
 BonePose TurnAbout(Node& bone, const BonePose& parent, float degrees, const Vec3& axis) {

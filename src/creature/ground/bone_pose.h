@@ -23,7 +23,7 @@ struct BonePose {
     Vec3 Axis(const Vec3& local) const { return rotation * local; }
 };
 
-// The node's world pose (one walk up to the root).
+// The node's world pose.
 BonePose WorldPose(const Node& node);
 // The world pose of `child` under a parent whose world pose is `parent`.
 BonePose ChildPose(const BonePose& parent, const Node& child);

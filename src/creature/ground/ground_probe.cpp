@@ -46,4 +46,15 @@ bool GroundProbe::Sample(const Vec3& at, Vec3& point, Vec3& normal) const {
     return true;
 }
 
+bool GroundProbe::Point(const Vec3& at, Vec3& point) const {
+    if (byRay) {
+        Vec3 normal;
+        return Sample(at, point, normal);
+    }
+    float height = 0;
+    if (!manager || !manager->SampleTerrainHeight(at, height)) return false;
+    point = {at.x, height, at.z};
+    return true;
+}
+
 }  // namespace dinosim::ground

@@ -25,6 +25,8 @@ struct GroundProbe {
 
     // The ground point and normal under `at`; false where none is found.
     bool Sample(const Vec3& at, Vec3& point, Vec3& normal) const;
+    // The ground point alone (the height field then skips its normal).
+    bool Point(const Vec3& at, Vec3& point) const;
 };
 
 }  // namespace ground

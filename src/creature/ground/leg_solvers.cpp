@@ -275,9 +275,8 @@ void SolveLeg(const Limb& limb, const LegPlan& plan, LegState s, const Body& bod
 
     // The ground right under the sole; where a probe finds none, the plane of the foot's own
     // sample is carried over to it.
-    Vec3 ground, groundNormal;
-    if (!probe.Sample(soleBefore, ground, groundNormal))
-        ground = GroundUnder(soleBefore, s.hit, s.norm);
+    Vec3 ground;
+    if (!probe.Point(soleBefore, ground)) ground = GroundUnder(soleBefore, s.hit, s.norm);
     s.alt = AltitudeError(plan, soleBefore, ch.At(plan.soleAfter), hip, ground, body.up);
     s.a = a;
     if (keepAdd) {
