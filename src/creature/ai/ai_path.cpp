@@ -22,7 +22,7 @@ constexpr float kFleeSpread = 15;
 constexpr float kWanderSpread = 45;
 constexpr float kWidenStep = 5;
 constexpr float kWidestSpread = 360;
-constexpr float kEdgeMargin = 5;          // metres inside the terrain's edge
+constexpr float kEdgeMargin = 25;         // metres inside the terrain's edge (momentum carries on)
 constexpr float kGroundTolerance = 0.5f;  // a landing place may lie this far into the ground
 }  // namespace
 
