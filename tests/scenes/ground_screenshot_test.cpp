@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "../platform/render/xvfb_display.h"
 #include "content/species_data.h"
 #include "content/template/creature_template.h"
 #include "content/world/world_presentation.h"
@@ -36,6 +35,7 @@
 #include "platform/terrain/island_generator.h"
 #include "platform/terrain/terrain.h"
 #include "platform/window/window.h"
+#include "support/game_window_test.h"
 
 namespace dinosim {
 namespace {
@@ -43,40 +43,14 @@ namespace {
 constexpr int kWidth = 640;
 constexpr int kHeight = 360;
 
-class GroundScreenshotTest : public ::testing::Test {
+class GroundScreenshotTest : public test_support::GameWindowTest {
   protected:
-    static void SetUpTestSuite() {
-        display_ = new test_support::XvfbDisplay();
-        if (!display_->Start(skipReason_)) skipReason_ = "no X server for GL tests: " + skipReason_;
-    }
-    static void TearDownTestSuite() {
-        delete display_;
-        display_ = nullptr;
-    }
-
     void SetUp() override {
-        if (!skipReason_.empty()) GTEST_SKIP() << skipReason_;
-        QualitySettings::SetQualityLevel(1);
-        InputSystem::Instance().Reset();
-        WindowSettings settings;
-        settings.width = kWidth;
-        settings.height = kHeight;
-        settings.visible = false;
-        settings.vsync = false;
-        settings.resizable = false;
-        std::string error;
-        window_ = Window::Open(settings, error);
-        ASSERT_TRUE(window_) << error;
-        test_support::PinGlDriver();
-        engine_ = std::make_unique<Engine>();
-        engine_->AddModule(std::make_unique<InputModule>());
-        PhysicsWorld::Ensure(*engine_);
-        AnimationSystem::Ensure(*engine_);
-        AudioSystem::Ensure(*engine_, AudioBackendKind::Null);
-        render_ = &engine_->AddModule(std::make_unique<RenderSystem>(*window_));
-        ASSERT_TRUE(render_->ok()) << render_->error();
+        OpenGameWindow(kWidth, kHeight);
+        if (IsSkipped() || HasFatalFailure()) return;
 
         std::vector<SpeciesData> species;
+        std::string error;
         ASSERT_TRUE(LoadSpeciesData(DefaultSpeciesPath(), species, error)) << error;
         if (!Prefabs::Has(species.front().name)) {
             RegisterCreatureTemplates(species,
@@ -97,18 +71,6 @@ class GroundScreenshotTest : public ::testing::Test {
         manager_ = &camera_->AddComponent<Manager>();
         manager_->realtimeGame = true;
         manager_->waterAlt = world.waterAltitude;
-    }
-    void TearDown() override {
-        engine_.reset();
-        window_.reset();
-        InputSystem::Instance().Reset();
-    }
-
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) {
-            engine_->RunFrame(1.0 / 60.0);
-            render_->FinishFrame();
-        }
     }
 
     // No tree within `radius` of `p`, so nothing stands between the camera and the creatures.
@@ -170,11 +132,6 @@ class GroundScreenshotTest : public ::testing::Test {
         return sum / static_cast<float>(n);
     }
 
-    std::vector<std::uint8_t> Read() {
-        std::vector<std::uint8_t> pixels;
-        EXPECT_TRUE(render_->ReadPixels(pixels, width_, height_));
-        return pixels;
-    }
     // Share of the pixels of the middle of the image that differ between two frames.
     double ChangedShare(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b,
                         float x0, float x1, float y0, float y1) const {
@@ -190,28 +147,12 @@ class GroundScreenshotTest : public ::testing::Test {
         }
         return n ? double(changed) / n : 0.0;
     }
-    void Keep(const char* name) {
-        const char* dir = std::getenv("DINOSIM_SHOT_DIR");
-        if (!dir || !*dir) return;
-        std::string error;
-        EXPECT_TRUE(render_->SaveScreenshot((std::filesystem::path(dir) / name).string(), error))
-            << error;
-    }
 
-    static test_support::XvfbDisplay* display_;
-    static std::string skipReason_;
-    std::unique_ptr<Window> window_;
-    std::unique_ptr<Engine> engine_;
-    RenderSystem* render_ = nullptr;
     Terrain* terrain_ = nullptr;
     float water_ = 0;
     Node* camera_ = nullptr;
     Manager* manager_ = nullptr;
-    int width_ = 0, height_ = 0;
 };
-
-test_support::XvfbDisplay* GroundScreenshotTest::display_ = nullptr;
-std::string GroundScreenshotTest::skipReason_;
 
 TEST_F(GroundScreenshotTest, AQuadrupedAndABipedStandAcrossASlope) {
     Vec3 at;

@@ -14,7 +14,6 @@
 #include <string>
 #include <vector>
 
-#include "../platform/render/xvfb_display.h"
 #include "creature/creature.h"
 #include "creature/manager.h"
 #include "platform/animation/animation_system.h"
@@ -32,6 +31,7 @@
 #include "platform/window/window.h"
 #include "scenes/cameras/follow_camera.h"
 #include "scenes/parade/parade_scene.h"
+#include "support/game_window_test.h"
 
 namespace dinosim {
 namespace {
@@ -48,63 +48,18 @@ struct Box {
     int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
 };
 
-class ParadeScreenshotTest : public ::testing::Test {
+class ParadeScreenshotTest : public test_support::GameWindowTest {
   protected:
-    static void SetUpTestSuite() {
-        display_ = new test_support::XvfbDisplay();
-        if (!display_->Start(skipReason_)) skipReason_ = "no X server for GL tests: " + skipReason_;
-    }
-    static void TearDownTestSuite() {
-        delete display_;
-        display_ = nullptr;
-    }
-
     void SetUp() override {
-        if (!skipReason_.empty()) GTEST_SKIP() << skipReason_;
-        QualitySettings::SetQualityLevel(1);
-        InputSystem::Instance().Reset();
-        WindowSettings settings;
-        settings.width = kWidth;
-        settings.height = kHeight;
-        settings.visible = false;
-        settings.vsync = false;
-        settings.resizable = false;
-        std::string error;
-        window_ = Window::Open(settings, error);
-        ASSERT_TRUE(window_) << error;
-        test_support::PinGlDriver();
-        engine_ = std::make_unique<Engine>();
-        engine_->AddModule(std::make_unique<InputModule>());
-        PhysicsWorld::Ensure(*engine_);
-        AnimationSystem::Ensure(*engine_);
-        AudioSystem::Ensure(*engine_, AudioBackendKind::Null);
-        render_ = &engine_->AddModule(std::make_unique<RenderSystem>(*window_));
-        ASSERT_TRUE(render_->ok()) << render_->error();
+        OpenGameWindow(kWidth, kHeight);
+        if (IsSkipped() || HasFatalFailure()) return;
         BuildParadeScene(engine_->activeScene());
-    }
-    void TearDown() override {
-        engine_.reset();  // GL objects go while the window lives
-        window_.reset();
-        InputSystem::Instance().Reset();
-    }
-
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) {
-            engine_->RunFrame(1.0 / 60.0);
-            render_->FinishFrame();
-        }
     }
 
     // Stops game time: no fixed steps, no animation, the follow camera holds still; frames are
     // still drawn.
     void Freeze() { engine_->time().timeScale = 0; }
 
-    std::vector<std::uint8_t> Read() {
-        std::vector<std::uint8_t> pixels;
-        EXPECT_TRUE(render_->ReadPixels(pixels, width_, height_));
-        EXPECT_EQ(pixels.size(), std::size_t(width_) * std::size_t(height_) * 4);
-        return pixels;
-    }
     Rgb At(const std::vector<std::uint8_t>& pixels, int x, int y) const {
         const std::uint8_t* p = &pixels[(std::size_t(y) * std::size_t(width_) + x) * 4];
         return {p[0], p[1], p[2]};
@@ -157,25 +112,7 @@ class ParadeScreenshotTest : public ::testing::Test {
         x = int(viewport.x * width_);
         y = int((1.0f - viewport.y) * height_);
     }
-
-    void Keep(const char* name) {
-        const char* dir = std::getenv("DINOSIM_SHOT_DIR");
-        if (!dir || !*dir) return;
-        std::string error;
-        const std::string path = (std::filesystem::path(dir) / name).string();
-        EXPECT_TRUE(render_->SaveScreenshot(path, error)) << error;
-    }
-
-    static test_support::XvfbDisplay* display_;
-    static std::string skipReason_;
-    std::unique_ptr<Window> window_;
-    std::unique_ptr<Engine> engine_;
-    RenderSystem* render_ = nullptr;
-    int width_ = 0, height_ = 0;
 };
-
-test_support::XvfbDisplay* ParadeScreenshotTest::display_ = nullptr;
-std::string ParadeScreenshotTest::skipReason_;
 
 TEST_F(ParadeScreenshotTest, SkyAboveIslandBelowAndTheFollowedCreatureInTheMiddle) {
     Frames(60);

@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "../platform/render/xvfb_display.h"
 #include "creature/creature.h"
 #include "creature/manager.h"
 #include "platform/animation/animation_system.h"
@@ -29,6 +28,7 @@
 #include "platform/terrain/terrain.h"
 #include "platform/window/window.h"
 #include "scenes/sandbox_scene.h"
+#include "support/game_window_test.h"
 
 namespace dinosim {
 namespace {
@@ -40,38 +40,11 @@ struct Rgb {
     int r = 0, g = 0, b = 0;
 };
 
-class SandboxScreenshotTest : public ::testing::Test {
+class SandboxScreenshotTest : public test_support::GameWindowTest {
   protected:
-    static void SetUpTestSuite() {
-        display_ = new test_support::XvfbDisplay();
-        if (!display_->Start(skipReason_)) skipReason_ = "no X server for GL tests: " + skipReason_;
-    }
-    static void TearDownTestSuite() {
-        delete display_;
-        display_ = nullptr;
-    }
-
     void SetUp() override {
-        if (!skipReason_.empty()) GTEST_SKIP() << skipReason_;
-        QualitySettings::SetQualityLevel(1);
-        InputSystem::Instance().Reset();
-        WindowSettings settings;
-        settings.width = kWidth;
-        settings.height = kHeight;
-        settings.visible = false;
-        settings.vsync = false;
-        settings.resizable = false;
-        std::string error;
-        window_ = Window::Open(settings, error);
-        ASSERT_TRUE(window_) << error;
-        test_support::PinGlDriver();
-        engine_ = std::make_unique<Engine>();
-        engine_->AddModule(std::make_unique<InputModule>());
-        PhysicsWorld::Ensure(*engine_);
-        AnimationSystem::Ensure(*engine_);
-        AudioSystem::Ensure(*engine_, AudioBackendKind::Null);
-        render_ = &engine_->AddModule(std::make_unique<RenderSystem>(*window_));
-        ASSERT_TRUE(render_->ok()) << render_->error();
+        OpenGameWindow(kWidth, kHeight);
+        if (IsSkipped() || HasFatalFailure()) return;
         touch_ = InputSystem::Instance().AddBackend(
             std::make_unique<TouchControlsBackend>(window_.get(), true));
         Node& overlay = engine_->scenes().PersistentScene().CreateNode("Touch Controls");
@@ -84,17 +57,6 @@ class SandboxScreenshotTest : public ::testing::Test {
         window_.reset();
     }
 
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) {
-            engine_->RunFrame(1.0 / 60.0);
-            render_->FinishFrame();
-        }
-    }
-    std::vector<std::uint8_t> Read() {
-        std::vector<std::uint8_t> pixels;
-        EXPECT_TRUE(render_->ReadPixels(pixels, width_, height_));
-        return pixels;
-    }
     Rgb At(const std::vector<std::uint8_t>& p, int x, int y) const {
         const std::uint8_t* c = &p[(std::size_t(y) * std::size_t(width_) + x) * 4];
         return {c[0], c[1], c[2]};
@@ -112,25 +74,9 @@ class SandboxScreenshotTest : public ::testing::Test {
         }
         return n ? double(changed) / n : 0;
     }
-    void Keep(const char* name) {
-        const char* dir = std::getenv("DINOSIM_SHOT_DIR");
-        if (!dir || !*dir) return;
-        std::string error;
-        EXPECT_TRUE(render_->SaveScreenshot((std::filesystem::path(dir) / name).string(), error))
-            << error;
-    }
 
-    static test_support::XvfbDisplay* display_;
-    static std::string skipReason_;
-    std::unique_ptr<Window> window_;
-    std::unique_ptr<Engine> engine_;
-    RenderSystem* render_ = nullptr;
     TouchControlsBackend* touch_ = nullptr;
-    int width_ = 0, height_ = 0;
 };
-
-test_support::XvfbDisplay* SandboxScreenshotTest::display_ = nullptr;
-std::string SandboxScreenshotTest::skipReason_;
 
 TEST_F(SandboxScreenshotTest, ThePlayerOnTheTerrainTheHudAndTheTouchControls) {
     Frames(120);
