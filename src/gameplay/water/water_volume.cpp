@@ -73,66 +73,70 @@ Creature* WaterVolume::CreatureOf(const Collider& collider) {
 }
 
 void WaterVolume::OnTriggerEnter(const TriggerEvent& e) {
-    if (!e.other) return;
-    if (Creature* c = CreatureOf(*e.other)) c->waterSurfaceY = surfaceHeight();
-    if (useParticlesFx) WaterParticleFX(*e.other, splash);
+    Creature* c = e.other ? CreatureOf(*e.other) : nullptr;
+    if (!c) return;
+    c->waterSurfaceY = surfaceHeight();
+    if (useParticlesFx) ParticleFX(*c, *e.other, true);
 }
 
 void WaterVolume::OnTriggerStay(const TriggerEvent& e) {
-    if (!e.other) return;
+    Creature* c = e.other ? CreatureOf(*e.other) : nullptr;
+    if (!c) return;
     // The surface reaches a creature whatever the effects switch says: swimming and drinking
     // depend on it.
-    if (Creature* c = CreatureOf(*e.other)) c->waterSurfaceY = surfaceHeight();
-    if (useParticlesFx) WaterParticleFX(*e.other, ripples);
+    c->waterSurfaceY = surfaceHeight();
+    if (useParticlesFx) ParticleFX(*c, *e.other, false);
 }
 
 void WaterVolume::OnTriggerExit(const TriggerEvent& e) {
-    if (!e.other) return;
-    if (Creature* c = CreatureOf(*e.other)) {
-        // Another volume it is still in says so again on its next stay.
-        c->waterSurfaceY = WorldWaterAltitude(*c);
-    }
-    if (useParticlesFx) WaterParticleFX(*e.other, splash);
+    Creature* c = e.other ? CreatureOf(*e.other) : nullptr;
+    if (!c) return;
+    // Another volume it is still in says so again on its next stay.
+    c->waterSurfaceY = WorldWaterAltitude(*c);
+    if (useParticlesFx) ParticleFX(*c, *e.other, true);
 }
 
 void WaterVolume::WaterParticleFX(const Collider& collider, const std::string& effect) {
-    Creature* c = CreatureOf(collider);
-    if (!c || !c->isVisible) return;
+    if (Creature* c = CreatureOf(collider))
+        ParticleFX(*c, collider, !effect.empty() && effect == splash);
+}
+
+void WaterVolume::ParticleFX(Creature& c, const Collider& collider, bool isSplash) {
+    if (!c.isVisible) return;
     const float height = surfaceHeight();
-    const bool isSplash = !effect.empty() && effect == splash;
 
     // Ripples are spaced by the creature's cyclic counter; a splash always shows.
-    if (!isSplash && count < static_cast<float>(c->loop % 10)) return;
+    if (!isSplash && count < static_cast<float>(c.loop % 10)) return;
 
-    const SkinnedMeshRenderer* body = c->rend.empty() ? nullptr : c->rend.front().Get();
+    const SkinnedMeshRenderer* body = c.rend.empty() ? nullptr : c.rend.front().Get();
     if (!body) return;
     const Bounds bounds = body->worldBounds();
     const Vec3 at = collider.GetNode().position();
     if (!bounds.Contains(Vec3(at.x, height, at.z))) return;  // not straddling the surface
 
-    const Animator* anm = c->anm.Get();
+    const Animator* anm = c.anm.Get();
     const bool still = anm && anm->GetInteger(Creature::kMove) == 0;
-    const bool flying = c->canFly && c->isOnLevitation;
-    if (still && !flying && !c->onJump && !c->onAttack) return;
+    const bool flying = c.canFly && c.isOnLevitation;
+    if (still && !flying && !c.onJump && !c.onAttack) return;
 
-    std::string chosen = effect;
+    const std::string* chosen = isSplash ? &splash : &ripples;
     if (isSplash) {
-        if (!c->isOnGround || c->onJump) {
-            if (c->source.size() >= 2) {
-                if (AudioSource* s = c->source[1].Get(); s && splashSnd) {
+        if (!c.isOnGround || c.onJump) {
+            if (c.source.size() >= 2) {
+                if (AudioSource* s = c.source[1].Get(); s && splashSnd) {
                     s->SetPitch(Random::Range(0.5f, 0.75f));
                     s->PlayOneShot(splashSnd, Random::Range(0.5f, 0.75f));
                 }
             }
         } else {
-            chosen = ripples;
+            chosen = &ripples;
         }
     }
-    if (chosen.empty()) return;
+    if (chosen->empty()) return;
     Scene* scene = GetNode().scene();
     if (!scene) return;
     const Vec3 centre = bounds.center;
-    Node* fx = Prefabs::Instantiate(chosen, *scene, Vec3(centre.x, height + 0.01f, centre.z),
+    Node* fx = Prefabs::Instantiate(*chosen, *scene, Vec3(centre.x, height + 0.01f, centre.z),
                                     Quat(1, 0, 0, 0));
     if (!fx) return;
     fx->SetLocalScale(bounds.size() / 10.0f);

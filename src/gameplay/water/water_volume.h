@@ -78,6 +78,8 @@ class WaterVolume : public Component {
   private:
     // The creature whose root body `collider` belongs to, if that root is tagged "Creature".
     static Creature* CreatureOf(const Collider& collider);
+    // WaterParticleFX for a creature already found: a splash, or else ripples.
+    void ParticleFX(Creature& creature, const Collider& collider, bool isSplash);
     void UpdateUnderwaterMood();
     void EnterUnderwater(Camera& camera);
     void LeaveUnderwater(Camera* camera);
