@@ -92,7 +92,9 @@ void Creature::Start() {
             }
         }
     }
-    NoteBehavior();
+    // "Player" is only the default name until the AI's first step writes a real behaviour: an AI
+    // creature's record of what it did starts there.
+    if (!useAI) NoteBehavior();
 }
 
 void Creature::SetAI(bool UseAI) {

@@ -3,11 +3,13 @@
 // "Pitch", "OnGround"), refills the need it serves (drinking, eating, sleeping), and at close range
 // nudges the body straight at its prey, where steering by force would overshoot. Called only from
 // ExecuteBehavior, after it has measured the goal (distTGT, angTGT, delta, actionDist).
+#include <algorithm>
 #include <cmath>
 
 #include "creature/ai/behavior_census.h"
 #include "creature/creature.h"
 #include "creature/creature_driver.h"
+#include "creature/manager.h"
 #include "platform/animation/animator.h"
 #include "platform/core/node.h"
 #include "platform/core/random.h"
@@ -60,8 +62,19 @@ Vec3 CentreOf(const Creature& c) {
     return rb ? rb->worldCenterOfMass() : c.GetNode().position();
 }
 
-void NudgeBody(Creature& c, const Vec3& to) {
-    if (Rigidbody* rb = c.body.Get()) rb->MovePosition(to);
+// Moves the body kinematically, but never with its root below the terrain: the nudge puts the
+// jaw where the prey's body is, and a small prey on the ground (or on the seabed) would pull
+// a large hunter's root under it, and a body placed inside the ground is pushed on through it
+// rather than back out.
+void NudgeBody(Creature& c, Vec3 to) {
+    Rigidbody* rb = c.body.Get();
+    if (!rb) return;
+    float ground = 0;
+    if (const Manager* manager = c.main.Get();
+        manager && manager->SampleTerrainHeight(to, ground)) {
+        to.y = std::max(to.y, ground);
+    }
+    rb->MovePosition(to);
 }
 
 bool OnLand(const Creature& c) {

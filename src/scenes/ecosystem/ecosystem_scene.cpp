@@ -167,6 +167,7 @@ void BuildEcosystemScene(Scene& scene) {
     camera.AddComponent<AudioListener>();
     Manager& manager = camera.AddComponent<Manager>();
     manager.realtimeGame = true;  // the whole island lives, seen or not
+    manager.useManager = false;   // the scene's own cameras move the view
     manager.waterAlt = waterAltitude;
     manager.blood = kBloodPrefab;
     camera.AddComponent<BehaviorCensus>();

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "creature/ai/ai_world.h"
 #include "creature/ai/behavior_census.h"
@@ -201,6 +203,19 @@ TEST(AICore, AThirstyCreatureWithNoWaterInReachWandersInstead) {
     EXPECT_EQ(c.behavior, "ToPath");
     EXPECT_EQ(c.behaviorCount, 4000);
     EXPECT_NE(c.posTGT, Vec3(0));
+}
+
+TEST(AICore, WhatACreatureDidBeginsWithItsFirstChoice) {
+    AIWorld w;
+    BareCreature& ai = w.Add({0, 1, 0});
+    BareCreature& player = w.Spawn({30, 1, 0}, false);
+    w.Floor(-100, 100, 0);
+    w.Begin();
+    EXPECT_TRUE(ai.behaviorsVisited().empty());  // "Player" is only the name it starts with
+    EXPECT_EQ(player.behaviorsVisited(), std::vector<std::string>{"Player"});
+    ai.posTGT = Vec3(0);
+    ai.AICore(1, 2, 0, 0, kEat, kDrink, kSleep);
+    EXPECT_EQ(ai.behaviorsVisited(), std::vector<std::string>{ai.behavior});
 }
 
 TEST(BehaviorCensus, SamplesEveryTenSecondsAndKeepsWhoLeft) {
