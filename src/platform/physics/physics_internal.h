@@ -72,6 +72,7 @@ struct ObjectInfo {
 
 struct ColliderEntry {
     Collider* component = nullptr;
+    Node* node = nullptr;  // the component's node, read every step without touching the component
     std::uint32_t id = 0;  // registration order: events are ordered by it
     int layer = 0;
     bool trigger = false;
@@ -101,6 +102,7 @@ struct ColliderEntry {
 
 struct BodyEntry {
     Rigidbody* component = nullptr;
+    Node* node = nullptr;  // the component's node
     std::unique_ptr<btCompoundShape> compound;
     std::unique_ptr<btRigidBody> body;
     ObjectInfo info;
@@ -203,6 +205,15 @@ inline bool QueryFilter::Accepts(const btBroadphaseProxy* proxy) const {
     return Accepts(InfoOf(static_cast<const btCollisionObject*>(proxy->m_clientObject)));
 }
 
+// What the compound child filter needs, written on the collider's Bullet shape itself: Bullet
+// calls the filter for every pair of zones whose bounds meet, and the shape is the one thing it
+// has just read. The user index holds the layer and whether the zone meets height fields, the
+// second user index the layers that layer collides with. Stamped again when the layer, the
+// terrain flag or the collision matrix changes.
+inline constexpr int kShapeLayerBits = 31;
+inline constexpr int kShapeTouchesTerrain = 1 << 5;
+void StampShape(ColliderEntry& entry);
+
 // The collider a contact or hit on `object` belongs to; `childIndex` picks the compound child.
 ColliderEntry* ResolveCollider(const btCollisionObject* object, int childIndex);
 
@@ -292,6 +303,9 @@ struct PhysicsWorld::Impl {
     bool OverlapSphere(const Vec3& center, float radius, const physics_detail::QueryFilter& filter,
                        bool stopAtFirst);
     void ApplyForcesAndDrag(physics_detail::BodyEntry& body, float dt);
+    void DropIdlePairs();
+    int stepsToIdleSweep = 0;
+    btManifoldArray manifoldScratch;
     void AfterStep(physics_detail::BodyEntry& body, float dt);
 
     // Contacts and events (contact_events.cpp).

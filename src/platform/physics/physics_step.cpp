@@ -1,6 +1,8 @@
 // One fixed step of the physics world: nodes moved by hand go into the world, forces, gravity
 // and drag change the velocities, Bullet solves and integrates once, and the bodies write their
 // poses back to their nodes (with freezes and the depenetration limit applied).
+#include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
+
 #include <cmath>
 
 #include "platform/core/engine.h"
@@ -60,8 +62,34 @@ Quat FromRotationVector(const Vec3& turn) {
     return glm::angleAxis(angle, turn / angle);
 }
 
+// A pair of bodies that both sleep and touch nowhere does nothing in a step, yet Bullet walks
+// every pair twice per step (islands, dispatch): where thousands of far creatures sleep side by
+// side, such pairs outnumber all others. They are dropped every this many steps.
+constexpr int kIdleSweepSteps = 8;
+
+// A dynamic body asleep whose broadphase entry has not moved for a while (it sits in the
+// broadphase's fixed tree). The first bounds update after it wakes takes it out of that tree,
+// and the broadphase then pairs it again with everything it overlaps.
+bool Dormant(const btBroadphaseProxy* proxy) {
+    const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    const ObjectInfo* info = InfoOf(object);
+    return info && info->body && !info->collider && !info->body->kinematic &&
+           object->getActivationState() == ISLAND_SLEEPING &&
+           static_cast<const btDbvtProxy*>(proxy)->stage == btDbvtBroadphase::STAGECOUNT;
+}
+
+bool HasContactPoints(const btBroadphasePair& pair, btManifoldArray& scratch) {
+    if (!pair.m_algorithm) return false;
+    scratch.resize(0);
+    pair.m_algorithm->getAllContactManifolds(scratch);
+    for (int i = 0; i < scratch.size(); ++i) {
+        if (scratch[i]->getNumContacts() > 0) return true;
+    }
+    return false;
+}
+
 void WriteNode(BodyEntry& body, const Vec3& pos, const Quat& rot) {
-    Node& node = body.component->GetNode();
+    Node& node = *body.node;
     node.SetPosition(pos);
     node.SetRotation(rot);
     // Read back what the node holds, so the next sync sees no hand-made move.
@@ -87,6 +115,10 @@ void PhysicsWorld::FixedStep(double dt) {
     }
     {
         StageTimer timer(profile, FrameStage::Bullet);
+        if (--w.stepsToIdleSweep <= 0) {
+            w.stepsToIdleSweep = kIdleSweepSteps;
+            w.DropIdlePairs();
+        }
         w.world.stepSimulation(step, 0, step);
     }
     {
@@ -97,6 +129,22 @@ void PhysicsWorld::FixedStep(double dt) {
     if (engine) {
         w.syncedFrame = engine->time().frameCount;
         w.syncedStep = engine->time().fixedStepCount;
+    }
+}
+
+// Bodies resting against each other keep their pair (and their contacts and events); only pairs
+// whose bounds merely overlap go. Without them, a body woken by a neighbour wakes the bodies it
+// only overlaps one step later, once it moves (Bullet's islands follow overlapping bounds).
+void PhysicsWorld::Impl::DropIdlePairs() {
+    btOverlappingPairCache& cache = *broadphase.getOverlappingPairCache();
+    btBroadphasePairArray& pairs = cache.getOverlappingPairArray();
+    // From the end: removing a pair moves the last one into its place, already looked at.
+    for (int i = pairs.size() - 1; i >= 0; --i) {
+        const btBroadphasePair& pair = pairs[i];
+        if (!Dormant(pair.m_pProxy0) || !Dormant(pair.m_pProxy1)) continue;
+        if (HasContactPoints(pair, manifoldScratch)) continue;
+        cache.removeOverlappingPair(pair.m_pProxy0, pair.m_pProxy1, &dispatcher);
+        ++stats.idlePairsDropped;
     }
 }
 
@@ -132,6 +180,7 @@ void PhysicsWorld::Impl::SyncTransforms() {
             if (body->body->isInWorld()) world.refreshBroadphaseProxy(body->body.get());
         }
         for (auto& collider : colliders) {
+            StampShape(*collider);
             if (collider->object) world.refreshBroadphaseProxy(collider->object.get());
         }
     }
@@ -140,7 +189,7 @@ void PhysicsWorld::Impl::SyncTransforms() {
     // since the pose was last read.
     for (auto& owned : bodies) {
         BodyEntry& body = *owned;
-        Node& node = body.component->GetNode();
+        Node& node = *body.node;
         const Node::WorldPose& pose = node.worldPose();
         const Vec3 pos = pose.position;
         const Quat rot = pose.rotation;
@@ -162,13 +211,16 @@ void PhysicsWorld::Impl::SyncTransforms() {
         const bool uniform = pose.uniform;
         const Quat toBody = glm::inverse(rot);
         for (ColliderEntry* solid : body.solids) {
-            Node& at = solid->component->GetNode();
+            Node& at = *solid->node;
+            // Reading the pose first brings the chain up to the body into the cache for the
+            // walk that clears its marks.
+            const Node::WorldPose& atPose = at.worldPose();
             for (Node* n = &at; n && n != &node; n = n->parent()) n->ClearMovedBelow();
             if (at.layer() != solid->layer) {
                 solid->layer = at.layer();
+                StampShape(*solid);
                 layersChanged = true;
             }
-            const Node::WorldPose& atPose = at.worldPose();
             if (atPose.version == solid->seenPose) continue;
             solid->seenPose = atPose.version;
             Vec3 childPos(0), atScale = scale;
@@ -217,10 +269,11 @@ void PhysicsWorld::Impl::SyncTransforms() {
 
 void PhysicsWorld::Impl::SyncStandalone(ColliderEntry& entry) {
     btCollisionObject& object = *entry.object;
-    const Node& node = entry.component->GetNode();
+    const Node& node = *entry.node;
     if (node.layer() != entry.layer) {
         entry.layer = node.layer();
         entry.info.layerBits = 1u << entry.layer;
+        StampShape(entry);
         world.refreshBroadphaseProxy(&object);
     }
     if (entry.body) {

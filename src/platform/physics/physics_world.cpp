@@ -73,18 +73,24 @@ Vec3 ShapeOriginOffset(const ColliderEntry& entry) {
     return entry.component->center() * entry.shapeScale + entry.shapeOffset;
 }
 
+void StampShape(ColliderEntry& entry) {
+    if (!entry.shape) return;
+    const int layer = entry.layer & kShapeLayerBits;
+    entry.shape->setUserIndex(layer | (entry.touchesTerrain ? kShapeTouchesTerrain : 0));
+    entry.shape->setUserIndex2(int(entry.matrix->masks[layer]));
+}
+
 namespace {
 
 // Compound children of different layers obey the layer matrix one pair at a time.
 bool ChildPairCollides(const btCollisionShape* s0, const btCollisionShape* s1) {
-    const auto* a = static_cast<const ColliderEntry*>(s0->getUserPointer());
-    const auto* b = static_cast<const ColliderEntry*>(s1->getUserPointer());
-    if (!a || !b) return true;
+    const int a = s0->getUserIndex(), b = s1->getUserIndex();
+    if (a < 0 || b < 0) return true;  // a shape that is not a collider's (-1 until stamped)
     // Zones kept off the terrain skip it before any contact test.
-    if ((s0->getShapeType() == TERRAIN_SHAPE_PROXYTYPE && !b->touchesTerrain) ||
-        (s1->getShapeType() == TERRAIN_SHAPE_PROXYTYPE && !a->touchesTerrain))
+    if ((s0->getShapeType() == TERRAIN_SHAPE_PROXYTYPE && !(b & kShapeTouchesTerrain)) ||
+        (s1->getShapeType() == TERRAIN_SHAPE_PROXYTYPE && !(a & kShapeTouchesTerrain)))
         return false;
-    return a->matrix->Collide(a->layer, b->layer);
+    return (std::uint32_t(s0->getUserIndex2()) >> (b & kShapeLayerBits)) & 1u;
 }
 
 }  // namespace
@@ -206,6 +212,7 @@ void PhysicsWorld::Register(Collider& collider) {
     auto owned = std::make_unique<ColliderEntry>();
     ColliderEntry& entry = *owned;
     entry.component = &collider;
+    entry.node = &collider.GetNode();
     entry.id = w.nextColliderId++;
     entry.layer = collider.GetNode().layer();
     entry.trigger = collider.isTrigger();
@@ -274,6 +281,7 @@ void PhysicsWorld::Impl::BuildShape(ColliderEntry& entry, const Vec3& absScale) 
     entry.shapeOffset = build.offset;
     entry.shapeScale = absScale;
     if (entry.shape) entry.shape->setUserPointer(&entry);
+    StampShape(entry);
 }
 
 void PhysicsWorld::Impl::Place(ColliderEntry& entry, BodyEntry* owner, bool rebuildOwner) {
@@ -341,6 +349,7 @@ void PhysicsWorld::Register(Rigidbody& rb) {
     auto owned = std::make_unique<BodyEntry>();
     BodyEntry& body = *owned;
     body.component = &rb;
+    body.node = &rb.GetNode();
     body.slot = w.bodies.size();
     body.kinematic = rb.isKinematic_;
     body.detectCollisions = rb.detectCollisions_;

@@ -105,6 +105,7 @@ class PhysicsWorld final : public EngineModule {
         std::size_t bodiesAdded = 0;
         std::size_t pairCacheScans = 0;
         std::size_t pairsScanned = 0;
+        std::size_t idlePairsDropped = 0;  // pairs of sleeping bodies that touch nowhere
     };
     const Stats& stats() const;
 

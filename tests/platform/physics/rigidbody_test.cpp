@@ -176,6 +176,31 @@ TEST_F(RigidbodyTest, SleepWakeAndRest) {
     EXPECT_GT(body.position().z, 0.3f);
 }
 
+// Sleeping bodies whose bounds overlap but which touch nowhere lose their broadphase pair (it
+// costs every step and does nothing); a neighbour that wakes and moves meets them again. Bodies
+// resting against each other keep their pair, their contacts and their events.
+TEST_F(RigidbodyTest, SleepingNeighboursDropIdlePairsYetMeetAgainAndKeepTheirContacts) {
+    Rigidbody& a = SphereBody("a", {0, 0, 0});
+    Rigidbody& b = SphereBody("b", {1.02f, 0, 0});  // bounds overlap, the spheres do not touch
+    Rigidbody& c = SphereBody("c", {0, 0, 5});
+    Rigidbody& d = SphereBody("d", {0.99f, 0, 5});  // resting against c
+    auto& heardB = b.GetNode().AddComponent<Recorder>();
+    auto& heardD = d.GetNode().AddComponent<Recorder>();
+    Step();
+    ASSERT_EQ(heardD.Count("CollisionEnter d>c"), 1);
+    for (Rigidbody* body : {&a, &b, &c, &d}) body->Sleep();
+    Step(20);
+    EXPECT_GT(world.stats().idlePairsDropped, 0u);
+    EXPECT_EQ(heardD.Count("CollisionExit d>c"), 0);
+    EXPECT_GE(heardD.Count("CollisionStay d>c"), 20);
+    EXPECT_TRUE(heardB.log.empty());
+
+    a.AddForce({3, 0, 0}, ForceMode::VelocityChange);
+    Step(5);
+    EXPECT_EQ(heardB.Count("CollisionEnter b>a"), 1);
+    EXPECT_GT(b.position().x, 1.03f);  // pushed on
+}
+
 TEST_F(RigidbodyTest, MaxDepenetrationVelocityBoundsThePushOutOfAnOverlap) {
     // Unit boxes overlapping the floor by half their height.
     StaticBox("floor", {0, -0.5f, 0}, {40, 1, 40});
