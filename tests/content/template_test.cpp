@@ -292,6 +292,23 @@ TEST_F(CreatureTemplates, TwoInstancesShareAssetsButNotMaterials) {
     EXPECT_EQ(cb->rend[0]->materials[0]->mainTexture, cb->skin[2]);
 }
 
+// Nothing is drawn or heard in a run without a window and a sound device: a creature living
+// there never has its skins painted or its voice synthesised.
+TEST_F(CreatureTemplates, AHeadlessCreatureNeitherPaintsItsSkinsNorRendersItsVoice) {
+    ClearCreatureTemplateAssets();  // earlier tests may have drawn on the shared assets
+    Node& root = Spawn("Carn");
+    for (int i = 0; i < 10; ++i) engine_.RunFrame(0.02);
+    const auto* c = root.GetComponent<Creature>();
+    ASSERT_EQ(c->skin.size(), 3u);
+    for (const auto& skin : c->skin) EXPECT_FALSE(skin->painted()) << skin->name();
+    const auto* clips = root.GetComponent<CreatureClips>();
+    const AudioClipPtr voice = clips->Find("Carn1");
+    ASSERT_TRUE(voice);
+    EXPECT_GT(voice->length(), 0);
+    EXPECT_FALSE(voice->rendered());
+    root.Destroy();
+}
+
 // Last in the file: it makes some assets again.
 TEST_F(CreatureTemplates, AssetsComeOutTheSameWhenMadeAgain) {
     struct Made {

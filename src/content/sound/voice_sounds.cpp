@@ -133,8 +133,12 @@ void ApplyRole(Voice& v, int number, RandomSource& random) {
     v.seconds = std::min(v.seconds, 1.45f);
 }
 
+std::size_t VoiceSamples(const Voice& v) {
+    return static_cast<std::size_t>(v.seconds * kSampleRate);
+}
+
 std::vector<float> Render(const Voice& v, std::uint64_t seed) {
-    const std::size_t count = static_cast<std::size_t>(v.seconds * kSampleRate);
+    const std::size_t count = VoiceSamples(v);
     std::vector<float> out(count);
     // Breath noise from a small xorshift generator: one draw per sample adds up.
     std::uint32_t noise = static_cast<std::uint32_t>(seed | 1u);
@@ -227,9 +231,14 @@ AudioClipPtr MakeVoiceClip(const SpeciesData& s, int number) {
     RandomSource random(seed);
     Voice v = BaseVoice(VoiceKindOf(s), f0, scale);
     ApplyRole(v, number, random);
-    std::vector<float> samples = Render(v, seed + 17);
-    Finish(samples);
-    return AudioClip::Create(s.name + std::to_string(number), std::move(samples), kSampleRate);
+    // Rendered on its first play: headless runs never synthesise a voice.
+    const std::size_t count = VoiceSamples(v);
+    return AudioClip::CreateDeferred(s.name + std::to_string(number), count, kSampleRate,
+                                     [v, seed] {
+                                         std::vector<float> samples = Render(v, seed + 17);
+                                         Finish(samples);
+                                         return samples;
+                                     });
 }
 
 }  // namespace dinosim

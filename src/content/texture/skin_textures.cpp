@@ -293,17 +293,21 @@ std::shared_ptr<Texture2D> MakeSkinTexture(const SpeciesData& species, int varia
                     PaletteOf(species.colours, variant), 0.5f * std::numbers::pi_v<float> * girth,
                     length, PaintNoise(NameSeed(species.name.c_str(), 1000 + variant))};
 
+    // Painted when first drawn: headless runs never paint a skin.
     const int w = skin_atlas::kSkinWidth, h = skin_atlas::kSkinHeight;
-    std::vector<std::uint8_t> px(static_cast<std::size_t>(w) * h * 4, 255);
-    PaintHide(px, hide);
-    PaintRect(px, skin_atlas::kKeratin,
-              [&](float a, float b) { return KeratinColour(hide.colours, a, b); });
-    PaintRect(px, skin_atlas::kMouth, [&](float a, float b) { return MouthColour(a, b); });
-    PaintRect(px, skin_atlas::kMembrane,
-              [&](float a, float b) { return MembraneColour(hide, a, b); });
-
-    auto texture = Texture2D::FromPixels(w, h, px, species.name + "_" + VariantName(variant));
-    if (texture) texture->wrapMode = WrapMode::Clamp;
+    auto paint = [hide, w, h] {
+        std::vector<std::uint8_t> px(static_cast<std::size_t>(w) * h * 4, 255);
+        PaintHide(px, hide);
+        PaintRect(px, skin_atlas::kKeratin,
+                  [&](float a, float b) { return KeratinColour(hide.colours, a, b); });
+        PaintRect(px, skin_atlas::kMouth, [&](float a, float b) { return MouthColour(a, b); });
+        PaintRect(px, skin_atlas::kMembrane,
+                  [&](float a, float b) { return MembraneColour(hide, a, b); });
+        return px;
+    };
+    auto texture =
+        Texture2D::Painted(w, h, species.name + "_" + VariantName(variant), std::move(paint));
+    texture->wrapMode = WrapMode::Clamp;
     return texture;
 }
 

@@ -19,8 +19,8 @@ inline constexpr int kSkinVariants = 3;
 // The patterns of SkinA, SkinB and SkinC for a species whose own pattern is `own`.
 std::array<SkinPattern, kSkinVariants> SkinPatterns(SkinPattern own);
 
-// Paints skin `variant` (0 SkinA, 1 SkinB, 2 SkinC, clamped) of `species`, named
-// "<species>_SkinA" and so on.
+// Skin `variant` (0 SkinA, 1 SkinB, 2 SkinC, clamped) of `species`, named "<species>_SkinA"
+// and so on; painted on first use of its pixels.
 std::shared_ptr<Texture2D> MakeSkinTexture(const SpeciesData& species, int variant);
 
 }  // namespace dinosim

@@ -8,7 +8,7 @@ namespace dinosim {
 
 namespace {
 
-// Index of the first key after `time` (keys sorted by time).
+// Index of the first key after `time` (keys sorted by time, no two at the same time).
 template <class Key>
 std::size_t UpperKey(const std::vector<Key>& keys, float time) {
     auto it = std::upper_bound(keys.begin(), keys.end(), time,
@@ -16,8 +16,26 @@ std::size_t UpperKey(const std::vector<Key>& keys, float time) {
     return static_cast<std::size_t>(it - keys.begin());
 }
 
+// The same, trying the cursor and the key after it before searching.
+template <class Key>
+std::size_t UpperKey(const std::vector<Key>& keys, float time, std::uint32_t& cursor) {
+    const std::size_t n = keys.size();
+    auto isUpper = [&](std::size_t i) {
+        return i <= n && (i == 0 || !(time < keys[i - 1].time)) && (i == n || time < keys[i].time);
+    };
+    std::size_t next = cursor;
+    if (!isUpper(next) && !isUpper(++next)) next = UpperKey(keys, time);
+    cursor = static_cast<std::uint32_t>(next);
+    return next;
+}
+
 template <class Key>
 void InsertSorted(std::vector<Key>& keys, Key key) {
+    // Clips are mostly written in time order.
+    if (keys.empty() || keys.back().time < key.time) {
+        keys.push_back(key);
+        return;
+    }
     auto it = std::lower_bound(keys.begin(), keys.end(), key.time,
                                [](const Key& k, float t) { return k.time < t; });
     if (it != keys.end() && it->time == key.time) {
@@ -27,25 +45,39 @@ void InsertSorted(std::vector<Key>& keys, Key key) {
     }
 }
 
-}  // namespace
-
-Quat BoneCurve::SampleRotation(float time) const {
-    const std::size_t next = UpperKey(rotations, time);
-    if (next == 0) return rotations.front().value;
-    if (next == rotations.size()) return rotations.back().value;
-    const RotationKey& a = rotations[next - 1];
-    const RotationKey& b = rotations[next];
+Quat RotationAt(const std::vector<RotationKey>& keys, std::size_t next, float time) {
+    if (next == 0) return keys.front().value;
+    if (next == keys.size()) return keys.back().value;
+    const RotationKey& a = keys[next - 1];
+    const RotationKey& b = keys[next];
     return BlendRotation(a.value, b.value, (time - a.time) / (b.time - a.time));
 }
 
-Vec3 BoneCurve::SamplePosition(float time) const {
-    const std::size_t next = UpperKey(positions, time);
-    if (next == 0) return positions.front().value;
-    if (next == positions.size()) return positions.back().value;
-    const PositionKey& a = positions[next - 1];
-    const PositionKey& b = positions[next];
+Vec3 PositionAt(const std::vector<PositionKey>& keys, std::size_t next, float time) {
+    if (next == 0) return keys.front().value;
+    if (next == keys.size()) return keys.back().value;
+    const PositionKey& a = keys[next - 1];
+    const PositionKey& b = keys[next];
     const float t = (time - a.time) / (b.time - a.time);
     return a.value + (b.value - a.value) * t;
+}
+
+}  // namespace
+
+Quat BoneCurve::SampleRotation(float time) const {
+    return RotationAt(rotations, UpperKey(rotations, time), time);
+}
+
+Vec3 BoneCurve::SamplePosition(float time) const {
+    return PositionAt(positions, UpperKey(positions, time), time);
+}
+
+Quat BoneCurve::SampleRotation(float time, std::uint32_t& cursor) const {
+    return RotationAt(rotations, UpperKey(rotations, time, cursor), time);
+}
+
+Vec3 BoneCurve::SamplePosition(float time, std::uint32_t& cursor) const {
+    return PositionAt(positions, UpperKey(positions, time, cursor), time);
 }
 
 AnimationClip::AnimationClip(std::string name, float lengthSeconds, bool loop)
@@ -71,6 +103,8 @@ AnimationClip& AnimationClip::AddPositionKey(std::string_view bone, float time,
 }
 
 BoneCurve& AnimationClip::CurveFor(std::string_view bone) {
+    // Clips are mostly written a bone at a time.
+    if (!curves_.empty() && curves_.back().bone == bone) return curves_.back();
     for (BoneCurve& curve : curves_) {
         if (curve.bone == bone) return curve;
     }

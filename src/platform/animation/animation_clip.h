@@ -7,6 +7,7 @@
 // '/'-separated path from the animator's node; an empty name is the animator's node itself.
 // Clips are plain data, built once and shared read-only by every controller that uses them.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -34,6 +35,11 @@ struct BoneCurve {
 
     Quat SampleRotation(float time) const;  // needs at least one rotation key
     Vec3 SamplePosition(float time) const;  // needs at least one position key
+    // The same, starting the key search from `cursor` (where the previous sample of this curve
+    // found its next key) and leaving it there: a clip played forward finds its keys without a
+    // search. Any cursor value gives the same pose.
+    Quat SampleRotation(float time, std::uint32_t& cursor) const;
+    Vec3 SamplePosition(float time, std::uint32_t& cursor) const;
 };
 
 class AnimationClip {

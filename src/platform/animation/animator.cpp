@@ -54,6 +54,7 @@ void Animator::Rebind() {
 }
 
 void Animator::ResetToDefaults() {
+    ++parameterVersion_;
     inTransition_ = false;
     transitionElapsed_ = 0;
     transitionDuration_ = 0;
@@ -124,9 +125,14 @@ void Animator::Bind() {
             bones_[bone].moves |= !curve.positions.empty();
         }
     }
+    std::size_t mostCurves = 0;
+    for (const AnimatorState& state : controller_->states) {
+        if (state.clip) mostCurves = std::max(mostCurves, state.clip->curves().size());
+    }
     for (int b = 0; b < 2; ++b) {
         poseRotation_[b].assign(bones_.size(), IdentityQuat());
         posePosition_[b].assign(bones_.size(), Vec3(0));
+        cursors_[b].assign(mostCurves, {});
     }
 }
 
@@ -162,6 +168,7 @@ void Animator::Step(double deltaTime) {
         transitionElapsed_ += dt;
         if (transitionElapsed_ >= transitionDuration_) {
             current_ = next_;
+            cursors_[0].swap(cursors_[1]);
             previousTime = previousNext;
             inTransition_ = false;
         }
@@ -175,13 +182,19 @@ void Animator::Step(double deltaTime) {
 }
 
 void Animator::TryStartTransition(double previousTime) {
+    // Nothing changed since no transition matched: only those waiting for an exit time may.
+    const bool quiet = quietState_ == current_.state && quietVersion_ == parameterVersion_;
     for (const AnimatorTransition& t : controller_->anyStateTransitions) {
+        if (quiet && !t.hasExitTime) continue;
         if (t.destination == current_.state && !t.canTransitionToSelf) continue;
         if (TransitionMatches(t, previousTime)) return StartTransition(t);
     }
     for (const AnimatorTransition& t : controller_->states[current_.state].transitions) {
+        if (quiet && !t.hasExitTime) continue;
         if (TransitionMatches(t, previousTime)) return StartTransition(t);
     }
+    quietState_ = current_.state;
+    quietVersion_ = parameterVersion_;
 }
 
 bool Animator::TransitionMatches(const AnimatorTransition& t, double previousTime) const {
@@ -233,7 +246,7 @@ void Animator::StartTransition(const AnimatorTransition& t) {
 void Animator::ConsumeTriggers(const AnimatorTransition& t) {
     for (const AnimatorCondition& c : t.conditions) {
         if (controller_->parameters[c.parameter].type == Type::Trigger)
-            values_[c.parameter].b = false;
+            Store(values_[c.parameter].b, false);
     }
 }
 
@@ -252,11 +265,15 @@ void Animator::SamplePose(const Playback& playback, int buffer) {
     const float clipTime = static_cast<float>(pass * state.length);
     const auto& curves = state.clip->curves();
     const int* bones = curveBones_.data() + stateCurveStart_[playback.state];
+    KeyCursor* cursors = cursors_[buffer].data();
     for (std::size_t c = 0; c < curves.size(); ++c) {
         const int bone = bones[c];
         if (bone < 0) continue;
-        if (!curves[c].rotations.empty()) rotations[bone] = curves[c].SampleRotation(clipTime);
-        if (!curves[c].positions.empty()) positions[bone] = curves[c].SamplePosition(clipTime);
+        const BoneCurve& curve = curves[c];
+        if (!curve.rotations.empty())
+            rotations[bone] = curve.SampleRotation(clipTime, cursors[c].rotation);
+        if (!curve.positions.empty())
+            positions[bone] = curve.SamplePosition(clipTime, cursors[c].position);
     }
 }
 
@@ -374,10 +391,10 @@ AnimatorTransitionInfo Animator::GetAnimatorTransitionInfo(int layer) const {
 
 void Animator::SetFloat(std::string_view name, float value) {
     if (int i = ResolveParameter(StringToHash(name), name, Type::Float); i >= 0)
-        values_[i].f = value;
+        Store(values_[i].f, value);
 }
 void Animator::SetFloat(int id, float value) {
-    if (int i = ResolveParameter(id, {}, Type::Float); i >= 0) values_[i].f = value;
+    if (int i = ResolveParameter(id, {}, Type::Float); i >= 0) Store(values_[i].f, value);
 }
 float Animator::GetFloat(std::string_view name) const {
     const int i = ResolveParameter(StringToHash(name), name, Type::Float);
@@ -389,10 +406,11 @@ float Animator::GetFloat(int id) const {
 }
 
 void Animator::SetInteger(std::string_view name, int value) {
-    if (int i = ResolveParameter(StringToHash(name), name, Type::Int); i >= 0) values_[i].i = value;
+    if (int i = ResolveParameter(StringToHash(name), name, Type::Int); i >= 0)
+        Store(values_[i].i, value);
 }
 void Animator::SetInteger(int id, int value) {
-    if (int i = ResolveParameter(id, {}, Type::Int); i >= 0) values_[i].i = value;
+    if (int i = ResolveParameter(id, {}, Type::Int); i >= 0) Store(values_[i].i, value);
 }
 int Animator::GetInteger(std::string_view name) const {
     const int i = ResolveParameter(StringToHash(name), name, Type::Int);
@@ -405,10 +423,10 @@ int Animator::GetInteger(int id) const {
 
 void Animator::SetBool(std::string_view name, bool value) {
     if (int i = ResolveParameter(StringToHash(name), name, Type::Bool); i >= 0)
-        values_[i].b = value;
+        Store(values_[i].b, value);
 }
 void Animator::SetBool(int id, bool value) {
-    if (int i = ResolveParameter(id, {}, Type::Bool); i >= 0) values_[i].b = value;
+    if (int i = ResolveParameter(id, {}, Type::Bool); i >= 0) Store(values_[i].b, value);
 }
 bool Animator::GetBool(std::string_view name) const {
     const int i = ResolveParameter(StringToHash(name), name, Type::Bool);
@@ -421,17 +439,17 @@ bool Animator::GetBool(int id) const {
 
 void Animator::SetTrigger(std::string_view name) {
     if (int i = ResolveParameter(StringToHash(name), name, Type::Trigger); i >= 0)
-        values_[i].b = true;
+        Store(values_[i].b, true);
 }
 void Animator::SetTrigger(int id) {
-    if (int i = ResolveParameter(id, {}, Type::Trigger); i >= 0) values_[i].b = true;
+    if (int i = ResolveParameter(id, {}, Type::Trigger); i >= 0) Store(values_[i].b, true);
 }
 void Animator::ResetTrigger(std::string_view name) {
     if (int i = ResolveParameter(StringToHash(name), name, Type::Trigger); i >= 0)
-        values_[i].b = false;
+        Store(values_[i].b, false);
 }
 void Animator::ResetTrigger(int id) {
-    if (int i = ResolveParameter(id, {}, Type::Trigger); i >= 0) values_[i].b = false;
+    if (int i = ResolveParameter(id, {}, Type::Trigger); i >= 0) Store(values_[i].b, false);
 }
 
 namespace {

@@ -171,6 +171,13 @@ class Animator : public Component {
 
     // Parameter index for `id`, or -1 after warning once about `name` (or the id).
     int ResolveParameter(int id, std::string_view name, AnimatorParameterType type) const;
+    // Stores a parameter's value, noting whether it changed.
+    template <class T>
+    void Store(T& slot, T value) {
+        if (slot == value) return;
+        slot = value;
+        ++parameterVersion_;
+    }
     bool ResolveLayer(int layer) const;
     int ResolveState(int hash, std::string_view name) const;
     // True the first time a key (a name's hash) comes up, so each problem is logged once.
@@ -197,6 +204,19 @@ class Animator : public Component {
     std::vector<int> stateCurveStart_;  // per state: where its entries start in curveBones_
     std::vector<Quat> poseRotation_[2];
     std::vector<Vec3> posePosition_[2];
+    // Per pose buffer, per curve of the state it last sampled: where that curve's next keys
+    // were, so a clip played forward finds them without searching.
+    struct KeyCursor {
+        std::uint32_t rotation = 0;
+        std::uint32_t position = 0;
+    };
+    std::vector<KeyCursor> cursors_[2];
+
+    // Transitions without an exit time depend only on the parameters and the state: once none
+    // of them matched, they are not tried again until a parameter or the state changes.
+    std::uint32_t parameterVersion_ = 0;
+    std::uint32_t quietVersion_ = 0;  // parameterVersion_ when nothing but exit times could match
+    int quietState_ = -1;             // ... in this state (-1: not known)
 
     mutable std::vector<int> warned_;  // keys already warned about (allocates only when warning)
 

@@ -49,6 +49,8 @@ SdlAudioBackend::~SdlAudioBackend() {
 
 bool SdlAudioBackend::StartVoice(const VoiceStart& start) {
     if (!start.clip) return false;
+    // A deferred clip renders here, before the device thread is held up by the lock.
+    const float* data = start.clip->samples().data();
     AudioClipPtr released;  // a reused voice's old clip is freed after the lock is let go
     std::lock_guard lock(mutex_);
     auto free = std::find_if(slots_.begin(), slots_.end(), [](const Slot& s) { return s.id == 0; });
@@ -60,7 +62,7 @@ bool SdlAudioBackend::StartVoice(const VoiceStart& start) {
     released = std::move(slot.clip);
     slot.id = start.id;
     slot.clip = start.clip;
-    slot.data = start.clip->samples().data();
+    slot.data = data;
     slot.count = start.clip->sampleCount();
     slot.clipRate = start.clip->sampleRate();
     slot.position = std::clamp(start.startSeconds * slot.clipRate, 0.0, double(slot.count));

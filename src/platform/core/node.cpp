@@ -84,24 +84,32 @@ void Node::MoveUnderNewParent() {
 }
 
 void Node::UpdateWorld() const {
+    if (checkedAt_ == moves_) return;  // nothing anywhere moved since it was last checked
     if (parent_) {
         const Node& p = *parent_;
         p.UpdateWorld();
-        if (worldFromLocal_ == localVersion_ && worldFromParent_ == p.world_.version) return;
+        if (!localChanged_ && worldFromParent_ == p.world_.version) {
+            checkedAt_ = moves_;
+            return;
+        }
         worldFromParent_ = p.world_.version;
         world_.uniform = p.world_.uniform && IsUniform(localScale_);
         world_.position = p.TransformWithCurrentPose(localPosition_);
         world_.rotation = p.world_.rotation * localRotation_;
         world_.scale = p.world_.scale * localScale_;
     } else {
-        if (worldFromLocal_ == localVersion_ && worldFromParent_ == 0) return;
+        if (!localChanged_ && worldFromParent_ == 0) {
+            checkedAt_ = moves_;
+            return;
+        }
         worldFromParent_ = 0;
         world_.uniform = IsUniform(localScale_);
         world_.position = localPosition_;
         world_.rotation = localRotation_;
         world_.scale = localScale_;
     }
-    worldFromLocal_ = localVersion_;
+    localChanged_ = false;
+    checkedAt_ = moves_;
     world_.version = ++g_poseVersions;
 }
 

@@ -19,7 +19,10 @@ namespace dinosim {
 
 class Scene;
 
-class Node final : public Object {
+// Aligned to a cache line, with the transform first: animating a skeleton and reading its world
+// poses touch two lines per node, the first (parent link, local pose, versions, flags) and the
+// second (the kept world pose); the scale, seldom other than 1, starts the third.
+class alignas(64) Node final : public Object {
   public:
     ~Node() override;
 
@@ -111,10 +114,10 @@ class Node final : public Object {
     void ClearMovedBelow() { movedBelow_ = false; }
     // The world pose in one reading.
     struct WorldPose {
+        std::uint64_t version = 0;
         Vec3 position{0, 0, 0};
         Quat rotation{1, 0, 0, 0};
         Vec3 scale{1, 1, 1};  // lossy
-        std::uint64_t version = 0;
         bool uniform = true;  // every scale from here up is the same on all three axes
     };
     const WorldPose& worldPose() const {
@@ -186,11 +189,13 @@ class Node final : public Object {
     std::unique_ptr<Node> DetachFromParent();
     void SetSceneRecursively(Scene* scene);
     Engine& engine() const;
-    // The world pose is pulled, not pushed: a move only counts up the node's own version, and a
-    // reading checks the chain above it (cheap: ancestors read a moment ago are in the cache)
-    // and works out again only what changed.
+    // The world pose is pulled, not pushed: a move only marks the node, and a reading checks the
+    // chain above it and works out again only what changed. Every move anywhere also counts up
+    // one process-wide number: a pose checked since the last move of any node is still good
+    // without walking its chain, so reading a whole skeleton between moves costs one walk.
     void MarkMoved() {
-        ++localVersion_;
+        localChanged_ = true;
+        ++moves_;
         MarkChangedBelow();
     }
     // Up to the first node already marked: the system that clears the marks clears whole paths
@@ -202,23 +207,26 @@ class Node final : public Object {
     Vec3 TransformWithCurrentPose(const Vec3& local) const;  // world_ is up to date
     void MoveUnderNewParent();
 
+    // The transform, read and written every frame (see the class comment for the order).
+    Node* parent_ = nullptr;
+    Quat localRotation_{1, 0, 0, 0};
+    Vec3 localPosition_{0, 0, 0};
+    bool movedBelow_ = true;
+    bool activeSelf_ = true;
+    bool destroyPending_ = false;
+    mutable bool localChanged_ = true;     // moved or changed parent since the world pose was made
+    mutable std::uint64_t checkedAt_ = 0;  // moves_ when the world pose was last known good
+    mutable std::uint64_t worldFromParent_ = 0;  // the parent's world version it was made from
+    mutable WorldPose world_;  // its version is a fresh number each time it is made
+    Vec3 localScale_{1, 1, 1};
+    static inline std::uint64_t moves_ = 1;  // moves of every node so far (main thread only)
+
     std::string name_;
     std::string tag_ = "Untagged";
     int layer_ = 0;
-    bool activeSelf_ = true;
-    bool destroyPending_ = false;
     Scene* scene_ = nullptr;
-    Node* parent_ = nullptr;
     std::vector<std::unique_ptr<Node>> children_;
     std::vector<std::unique_ptr<Component>> components_;
-    Vec3 localPosition_{0, 0, 0};
-    Quat localRotation_{1, 0, 0, 0};
-    Vec3 localScale_{1, 1, 1};
-    bool movedBelow_ = true;
-    std::uint32_t localVersion_ = 1;             // counts this node's own moves and parent changes
-    mutable std::uint32_t worldFromLocal_ = 0;   // localVersion_ the world pose was made from
-    mutable std::uint64_t worldFromParent_ = 0;  // the parent's worldVersion_ it was made from
-    mutable WorldPose world_;  // its version is a fresh number each time it is made
 };
 
 // Deferred destruction of a component at the end of the frame.

@@ -142,20 +142,6 @@ Quat Nlerp(Quat a, Quat b, float t) {
     return glm::normalize(mixed);
 }
 
-Quat BlendRotation(Quat a, Quat b, float t) {
-    // Up to 30 degrees apart (quaternions' dot product at least cos 15°) a normalised lerp stays
-    // within 0.04° of the slerp, without its acos and sines.
-    constexpr float kNlerpCos = 0.966f;
-    float cosAngle = glm::dot(a, b);
-    if (cosAngle < 0.0f) {
-        b = -b;
-        cosAngle = -cosAngle;
-    }
-    if (cosAngle < kNlerpCos) return Slerp(a, b, t);
-    t = Clamp01(t);
-    return glm::normalize(a * (1.0f - t) + b * t);
-}
-
 Quat RotateTowards(Quat from, Quat to, float maxDegrees) {
     float angle = Angle(from, to);
     if (angle == 0.0f) return glm::normalize(to);

@@ -7,6 +7,7 @@
 // function here returns); q1 * q2 applies q2 first, then q1. The other functions accept a
 // quaternion of any non-zero length.
 
+#include "platform/math/scalar.h"
 #include "platform/math/types.h"
 
 namespace dinosim {
@@ -46,8 +47,21 @@ Quat Slerp(Quat a, Quat b, float t);
 Quat SlerpUnclamped(Quat a, Quat b, float t);
 Quat Nlerp(Quat a, Quat b, float t);
 // Slerp of unit quaternions at a lerp's price when they are close (animation keys, pose
-// blends): within 0.04° of Slerp; past 30° apart it is Slerp.
-Quat BlendRotation(Quat a, Quat b, float t);
+// blends): within 0.04° of Slerp; past 30° apart it is Slerp. Inline: animators call it for
+// every bone key of every frame.
+inline Quat BlendRotation(Quat a, Quat b, float t) {
+    // Up to 30 degrees apart (quaternions' dot product at least cos 15°) a normalised lerp stays
+    // within 0.04° of the slerp, without its acos and sines.
+    constexpr float kNlerpCos = 0.966f;
+    float cosAngle = glm::dot(a, b);
+    if (cosAngle < 0.0f) {
+        b = -b;
+        cosAngle = -cosAngle;
+    }
+    if (cosAngle < kNlerpCos) return Slerp(a, b, t);
+    t = Clamp01(t);
+    return glm::normalize(a * (1.0f - t) + b * t);
+}
 
 // Turns `from` toward `to` by at most maxDegrees; returns `to` once within reach. A negative
 // maxDegrees turns away.

@@ -51,8 +51,38 @@ std::shared_ptr<Texture2D> Texture2D::FromPixels(int width, int height,
     return texture;
 }
 
+Texture2D::Texture2D(int width, int height, std::string name, Painter paint)
+    : width_(ClampSize(width, "width")),
+      height_(ClampSize(height, "height")),
+      name_(std::move(name)),
+      painter_(std::move(paint)) {
+    // Until it is painted the texture holds no pixels.
+    if (!painter_) pixels_.assign(static_cast<std::size_t>(width_) * height_ * 4, 255);
+}
+
+std::shared_ptr<Texture2D> Texture2D::Painted(int width, int height, std::string name,
+                                              Painter paint) {
+    return std::shared_ptr<Texture2D>(
+        new Texture2D(width, height, std::move(name), std::move(paint)));
+}
+
+void Texture2D::PaintNow() const {
+    const Painter paint = std::move(painter_);
+    painter_ = nullptr;
+    std::vector<std::uint8_t> rgba = paint();
+    const std::size_t expected = static_cast<std::size_t>(width_) * height_ * 4;
+    if (rgba.size() == expected) {
+        pixels_ = std::move(rgba);
+        return;
+    }
+    Log::Error("Texture2D '" + name_ + "': its painter gave " + std::to_string(rgba.size()) +
+               " bytes, needs " + std::to_string(expected));
+    pixels_.assign(expected, 255);
+}
+
 void Texture2D::SetPixel(int x, int y, Color c) {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
+    Paint();
     std::uint8_t* p = &pixels_[(static_cast<std::size_t>(y) * width_ + x) * 4];
     p[0] = ToByte(c.r);
     p[1] = ToByte(c.g);
@@ -62,16 +92,19 @@ void Texture2D::SetPixel(int x, int y, Color c) {
 
 Color Texture2D::GetPixel(int x, int y) const {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return {0, 0, 0, 0};
+    Paint();
     const std::uint8_t* p = &pixels_[(static_cast<std::size_t>(y) * width_ + x) * 4];
     return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f};
 }
 
 void Texture2D::Fill(Color c) {
+    Paint();
     const std::uint8_t rgba[4] = {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)};
     for (std::size_t i = 0; i < pixels_.size(); i += 4) std::copy(rgba, rgba + 4, &pixels_[i]);
 }
 
 bool Texture2D::SetPixels32(std::span<const std::uint8_t> rgba) {
+    Paint();
     if (rgba.size() != pixels_.size()) {
         Log::Error("Texture2D '" + name_ + "': SetPixels32 got " + std::to_string(rgba.size()) +
                    " bytes, needs " + std::to_string(pixels_.size()));

@@ -1,4 +1,7 @@
 // Poses written to bones, blending, binding, and the AnimationSystem's place in the frame.
+#include <cstring>
+#include <limits>
+
 #include "animation_rig.h"
 #include "platform/core/log.h"
 
@@ -56,6 +59,39 @@ TEST_F(Pose, BonesTakeTheClipKeysAndTheInterpolatedValuesBetween) {
     animator.Update(0);
     EXPECT_TRUE(SameRotation(spine.localRotation(), kWalkPose));
     EXPECT_EQ(animator.boundBoneCount(), 2u);
+}
+
+// Animators keep where each curve's keys were found last; the pose must not depend on it.
+TEST(KeyCursor, AnyCursorGivesThePoseOfAFreshSearch) {
+    BoneCurve curve{"Head", {}, {}};
+    for (int k = 0; k <= 6; ++k) {
+        const float t = 0.25f * float(k) * float(k) / 6.0f;  // uneven spacing
+        curve.rotations.push_back({t, AngleAxis(25.0f * float(k), kRight)});
+        curve.positions.push_back({t, Vec3(0, float(k), 0)});
+    }
+    const float times[] = {-1.0f,
+                           0.0f,
+                           0.01f,
+                           0.2f,
+                           0.2f,
+                           0.9f,
+                           1.0f,
+                           1.5f,
+                           7.0f,
+                           0.05f,
+                           std::numeric_limits<float>::quiet_NaN()};
+    for (std::uint32_t start : {0u, 3u, 7u, 8u, 1000u}) {
+        std::uint32_t rotationCursor = start, positionCursor = start;
+        for (float t : times) {  // forward, repeated, past the end and back again
+            SCOPED_TRACE(testing::Message() << "cursor " << start << ", time " << t);
+            const Quat q = curve.SampleRotation(t, rotationCursor);
+            const Quat expected = curve.SampleRotation(t);
+            EXPECT_EQ(std::memcmp(&q, &expected, sizeof q), 0);
+            const Vec3 p = curve.SamplePosition(t, positionCursor);
+            const Vec3 expectedP = curve.SamplePosition(t);
+            EXPECT_EQ(std::memcmp(&p, &expectedP, sizeof p), 0);
+        }
+    }
 }
 
 TEST_F(Pose, ATransitionSlerpsFromTheCurrentPoseToTheNextByItsProgress) {

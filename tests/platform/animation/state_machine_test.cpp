@@ -179,5 +179,40 @@ TEST_F(StateMachine, RebindResetsStateTransitionAndParameters) {
     EXPECT_EQ(animator.GetInteger("Move"), 0);
 }
 
+// The machine stops re-testing conditions while nothing changes; whatever way a parameter is
+// changed after a long quiet spell, the transition it opens still starts on the next update.
+TEST_F(StateMachine, AParameterChangedAfterQuietFramesStartsItsTransitionByAnyRoute) {
+    struct Case {
+        const char* route;
+        void (*change)(Animator&);
+        const char* expected;  // the state playing or being blended to one update later
+    };
+    const Case cases[] = {
+        {"int by name", [](Animator& a) { a.SetInteger("Move", 1); }, "Carn|Walk"},
+        {"int by id", [](Animator& a) { a.SetInteger(Animator::StringToHash("Move"), 1); },
+         "Carn|Walk"},
+        {"trigger by name", [](Animator& a) { a.SetTrigger("Attack"); }, "Carn|Bite"},
+        {"trigger by id", [](Animator& a) { a.SetTrigger(Animator::StringToHash("Attack")); },
+         "Carn|Bite"},
+        {"any state", [](Animator& a) { a.SetInteger("Idle", -1); }, "Carn|Die"},
+        {"back and forth",
+         [](Animator& a) {
+             a.SetInteger("Move", 1);
+             a.SetInteger("Move", 0);
+             a.SetInteger("Move", 1);
+         },
+         "Carn|Walk"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.route);
+        animator.Rebind();
+        for (int i = 0; i < 5; ++i) animator.Update(kFrame);
+        ASSERT_TRUE(Current("Carn|Idle1A"));
+        c.change(animator);
+        animator.Update(kFrame);
+        EXPECT_TRUE(Current(c.expected) || Next(c.expected));
+    }
+}
+
 }  // namespace
 }  // namespace dinosim::animation_test

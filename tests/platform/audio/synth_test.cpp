@@ -53,6 +53,42 @@ TEST(AudioClip, RefusesBadInputWithAClearError) {
     }
 }
 
+TEST(AudioClip, ADeferredClipKnowsItsLengthAndRendersOnceOnFirstUse) {
+    int renders = 0;
+    auto clip = AudioClip::CreateDeferred("call", 4, kRate, [&renders] {
+        ++renders;
+        return std::vector<float>{0.1f, 0.2f, 0.3f, 0.4f};
+    });
+    ASSERT_TRUE(clip);
+    EXPECT_EQ(clip->sampleCount(), 4u);
+    EXPECT_DOUBLE_EQ(clip->length(), 4.0 / kRate);
+    EXPECT_EQ(renders, 0);
+    EXPECT_FALSE(clip->rendered());
+    EXPECT_EQ(clip->samples(), (std::vector<float>{0.1f, 0.2f, 0.3f, 0.4f}));
+    EXPECT_TRUE(clip->rendered());
+    EXPECT_EQ(clip->samples().size(), 4u);
+    EXPECT_EQ(renders, 1);
+
+    // A render that breaks its promise plays silence of the promised length.
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        std::vector<float> rendered;
+        const char* fragment;
+    };
+    const Case cases[] = {{{0.1f, 0.2f}, "rendered 2 samples, not 3"},
+                          {{0.1f, nan, 0.3f}, "sample 1 is not finite"}};
+    for (const Case& c : cases) {
+        ScopedLogCapture log;
+        auto bad = AudioClip::CreateDeferred("hiss", 3, kRate, [&c] { return c.rendered; });
+        ASSERT_TRUE(bad);
+        EXPECT_EQ(bad->samples(), std::vector<float>(3, 0.0f)) << c.fragment;
+        EXPECT_TRUE(log.Contains(LogLevel::Error, c.fragment));
+    }
+    ScopedLogCapture log;
+    EXPECT_FALSE(AudioClip::CreateDeferred("splash", 3, 10, [] { return std::vector<float>(3); }));
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "sample rate 10"));
+}
+
 TEST(Synth, NoiseIsSeededAndBounded) {
     const auto a = synth::Noise(0.05, kRate, 7, 0.5f);
     EXPECT_EQ(a.size(), synth::SampleCount(0.05, kRate));

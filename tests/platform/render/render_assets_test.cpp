@@ -80,6 +80,41 @@ TEST(Texture2D, PixelsSizesAndBadInput) {
     EXPECT_TRUE(log.Contains(LogLevel::Warning, "out of range"));
 }
 
+TEST(Texture2D, APaintedTextureIsPaintedOnceWhenItsPixelsAreFirstUsed) {
+    int paints = 0;
+    auto painter = [&paints] {
+        ++paints;
+        return std::vector<std::uint8_t>{10, 20, 30, 255, 40, 50, 60, 255};
+    };
+    // Every way in to the pixels paints first, so a write is never lost under a later paint.
+    using Use = void (*)(Texture2D&);
+    const Use uses[] = {
+        [](Texture2D& t) { (void)t.pixels(); },
+        [](Texture2D& t) { (void)t.GetPixel(1, 0); },
+        [](Texture2D& t) {
+            t.SetPixel(0, 0, {1, 1, 1, 1});
+        },
+        [](Texture2D& t) { (void)t.mutablePixels(); },
+    };
+    for (Use use : uses) {
+        paints = 0;
+        auto t = Texture2D::Painted(2, 1, "skin", painter);
+        EXPECT_EQ(paints, 0);
+        EXPECT_FALSE(t->painted());
+        EXPECT_EQ(t->width(), 2);
+        use(*t);
+        EXPECT_EQ(paints, 1);
+        EXPECT_TRUE(t->painted());
+        EXPECT_EQ(t->GetPixel(1, 0), (Color{40 / 255.0f, 50 / 255.0f, 60 / 255.0f, 1}));
+        EXPECT_EQ(paints, 1);
+    }
+
+    ScopedLogCapture log;
+    auto wrong = Texture2D::Painted(2, 2, "eyes", [] { return std::vector<std::uint8_t>(3); });
+    EXPECT_EQ(wrong->pixels(), std::vector<std::uint8_t>(16, 255));
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "'eyes'"));
+}
+
 TEST(Mesh, ValidateNamesTheProblem) {
     auto box = MakeBoxMesh();
     EXPECT_EQ(box->Validate(), "");
