@@ -12,8 +12,11 @@ void AddCensusReport(nlohmann::json& report, Engine& engine) {
     const BehaviorCensus* census = camera ? camera->GetComponent<BehaviorCensus>() : nullptr;
     const BehaviorCensus::Totals totals = census ? census->totals : BehaviorCensus::Totals{};
     report["totals"] = {
-        {"kills", totals.kills},     {"carcassesEaten", totals.carcassesEaten},
-        {"drinks", totals.drinks},   {"rests", totals.rests},
+        {"kills", totals.kills},
+        {"killsByCarnivores", totals.killsByCarnivores},
+        {"carcassesEaten", totals.carcassesEaten},
+        {"drinks", totals.drinks},
+        {"rests", totals.rests},
         {"flights", totals.flights},
     };
     nlohmann::json timeline = nlohmann::json::array();

@@ -10,6 +10,7 @@
 #include "platform/services/platform_services.h"
 #include "platform/services/simulated_ad_network.h"
 #include "platform/terrain/terrain.h"
+#include "platform/terrain/terrain_data.h"
 
 namespace dinosim {
 
@@ -61,6 +62,12 @@ nlohmann::json BuildRunReport(Engine& engine, const RunFigures& figures) {
             {"behaviorsVisited", c->behaviorsVisited()},
         });
         AddPlayerKeys(report["creatures"].back(), *c, manager);
+    }
+    // The terrain's extent, so a run can be checked for creatures that left the island.
+    if (terrain && terrain->terrainData()) {
+        const Vec3 o = terrain->position();
+        const Vec3 s = terrain->terrainData()->size();
+        report["terrain"] = {{"origin", {o.x, o.y, o.z}}, {"size", {s.x, s.y, s.z}}};
     }
     report["ads"] = BuildAdsReport(engine);
     AddCensusReport(report, engine);

@@ -143,7 +143,10 @@ void Creature::ManageCollision(const Collision& col, const std::vector<Ref<Audio
             if (!isDead) SledgeAttackHandler(*other);
         } else if (!isDead) {
             isDead = true;
-            if (BehaviorCensus* census = BehaviorCensus::Of(*this)) ++census->totals.kills;
+            if (BehaviorCensus* census = BehaviorCensus::Of(*this)) {
+                ++census->totals.kills;
+                if (!other->herbivorous) ++census->totals.killsByCarnivores;
+            }
             if (useAI) {
                 onAIDeath.Invoke();
             } else {

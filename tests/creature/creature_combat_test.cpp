@@ -5,6 +5,7 @@
 
 #include <array>
 
+#include "creature/ai/behavior_census.h"
 #include "creature/combat_damage.h"
 #include "creature/test_creature.h"
 #include "platform/core/layers.h"
@@ -116,19 +117,26 @@ TEST(ManageCollision, OneHitPerCooldownAndOnlyWhileTheAttackerStrikes) {
 }
 
 TEST(ManageCollision, AKillingHitMarksTheVictimDeadOnce) {
-    Fight f;
-    f.attacker.baseMass = 200;
-    int deaths = 0;
-    f.victim.onAIDeath.Subscribe([&] { ++deaths; });
-    f.Touch("jaw_lower");
-    EXPECT_FLOAT_EQ(f.victim.health, 0);
-    EXPECT_TRUE(f.victim.isDead);
-    EXPECT_EQ(deaths, 1);
-    // A dead victim still takes the shove and the cooldown, but no more damage or events.
-    f.victim.lastHit = 0;
-    f.Touch("jaw_lower");
-    EXPECT_EQ(f.victim.lastHit, 50);
-    EXPECT_EQ(deaths, 1);
+    for (const bool byCarnivore : {true, false}) {
+        SCOPED_TRACE(byCarnivore ? "a carnivore's hit" : "a herbivore's hit");
+        Fight f;
+        BehaviorCensus& census = BehaviorCensus::For(*f.w.manager);
+        f.attacker.baseMass = 200;
+        f.attacker.herbivorous = !byCarnivore;
+        int deaths = 0;
+        f.victim.onAIDeath.Subscribe([&] { ++deaths; });
+        f.Touch("jaw_lower");
+        EXPECT_FLOAT_EQ(f.victim.health, 0);
+        EXPECT_TRUE(f.victim.isDead);
+        EXPECT_EQ(deaths, 1);
+        // A dead victim still takes the shove and the cooldown, but no more damage or events.
+        f.victim.lastHit = 0;
+        f.Touch("jaw_lower");
+        EXPECT_EQ(f.victim.lastHit, 50);
+        EXPECT_EQ(deaths, 1);
+        EXPECT_EQ(census.totals.kills, 1);
+        EXPECT_EQ(census.totals.killsByCarnivores, byCarnivore ? 1 : 0);
+    }
 }
 
 TEST(ManageCollision, KnockBackAwayFromTheHeadTowardTheJawNoneInWater) {

@@ -42,11 +42,21 @@ TEST(EcosystemRun, TheSameSeedGivesTheSameReport) {
     ASSERT_TRUE(first.is_object() && second.is_object());
 
     EXPECT_EQ(first["creatures"].size(), 200u);
+    const auto& origin = first["terrain"]["origin"];
+    const auto& size = first["terrain"]["size"];
+    ASSERT_TRUE(origin.is_array() && size.is_array());
     for (const auto& c : first["creatures"]) {
         for (const auto& v : c["position"]) ASSERT_TRUE(v.is_number()) << c["name"];
         EXPECT_TRUE(c["health"].is_number()) << c["name"];
+        for (int axis : {0, 2}) {  // on the island
+            const float p = c["position"][axis], o = origin[axis], extent = size[axis];
+            EXPECT_TRUE(p >= o && p <= o + extent) << c["name"];
+        }
+        // Every creature here is the AI's: what it did starts with the AI's first choice.
+        for (const auto& b : c["behaviorsVisited"]) EXPECT_NE(b, "Player") << c["name"];
     }
-    for (const char* key : {"kills", "carcassesEaten", "drinks", "rests", "flights"}) {
+    for (const char* key :
+         {"kills", "killsByCarnivores", "carcassesEaten", "drinks", "rests", "flights"}) {
         EXPECT_TRUE(first["totals"][key].is_number()) << key;
     }
     EXPECT_TRUE(first["timeline"].is_array());

@@ -13,6 +13,7 @@
 #include "platform/core/node.h"
 #include "platform/core/random.h"
 #include "platform/math/math.h"
+#include "platform/physics/physics.h"
 #include "platform/terrain/terrain.h"
 
 namespace dinosim {
@@ -24,6 +25,7 @@ constexpr float kWidenStep = 5;
 constexpr float kWidestSpread = 360;
 constexpr float kEdgeMargin = 25;         // metres inside the terrain's edge (momentum carries on)
 constexpr float kGroundTolerance = 0.5f;  // a landing place may lie this far into the ground
+constexpr float kWaterProbeRadius = 0.1f;
 }  // namespace
 
 bool Creature::FindPath(bool invert) {
@@ -90,7 +92,14 @@ bool Creature::FindPath(bool invert) {
         const float distance =
             pursuer ? Random::Range(10 * bz, 20 * bz) : Random::Range(4 * bz, 15 * bz);
         c = candidate(p, distance);
-        found = !(isInWater && c.y > waterY) && SightClear(*this, eye, c + kUp * w);
+        // Under the surface of the water it swims in is not enough where a lake lies above the
+        // land beside it: the point must be in a body of water too, or the swimmer heads out
+        // over the shore.
+        const bool outOfWater =
+            isInWater &&
+            (c.y > waterY || !Physics::CheckSphere(c, kWaterProbeRadius, LayerMask::Of(waterLayer),
+                                                   QueryTriggerInteraction::Collide));
+        found = !outOfWater && SightClear(*this, eye, c + kUp * w);
     }
 
     // The world ends at the edge of the island's terrain and at its surface: no goal lies

@@ -38,8 +38,9 @@ class BehaviorCensus final : public Component {
         std::array<int, kSlots> counts{};
     };
     struct Totals {
-        int kills = 0;           // creatures killed by a hit
-        int carcassesEaten = 0;  // meals taken from a dead creature
+        int kills = 0;              // creatures killed by a hit
+        int killsByCarnivores = 0;  // of those, the ones a carnivore's hit killed
+        int carcassesEaten = 0;     // meals taken from a dead creature
         int drinks = 0;
         int rests = 0;
         int flights = 0;  // times a creature started to flee

@@ -6,6 +6,7 @@
 #include "creature/ai/creature_grid.h"
 #include "platform/core/layers.h"
 #include "platform/core/random.h"
+#include "platform/physics/box_collider.h"
 
 namespace dinosim {
 namespace {
@@ -126,7 +127,9 @@ TEST(FindEnemy, FightOrFlight) {
         EXPECT_EQ(self.FindEnemy(), k.expected != nullptr);
         EXPECT_EQ(self.behavior, k.expected ? k.expected : "ToPath");
         EXPECT_EQ(self.behaviorCount, k.count);
-        if (k.expected) EXPECT_EQ(self.objTGT.Get(), &threat.GetNode());
+        if (k.expected) {
+            EXPECT_EQ(self.objTGT.Get(), &threat.GetNode());
+        }
     }
 }
 
@@ -255,7 +258,7 @@ TEST(FindWater, NearestShallowWaterOutwardDeepWaterRejected) {
     ASSERT_TRUE(c.FindWater());
     EXPECT_EQ(c.behavior, "ToWater");
     EXPECT_NEAR(c.posTGT.y, 0.5f, 0.1f);  // (contact margins)
-    EXPECT_GE(c.posTGT.x, 9.99f);          // past the deep stretch
+    EXPECT_GE(c.posTGT.x, 9.99f);         // past the deep stretch
     EXPECT_FALSE(giant.FindWater());
     EXPECT_EQ(giant.posTGT, Vec3(0));
 }
@@ -281,9 +284,15 @@ TEST(FindPath, WalkersPickDryGroundAndNotWater) {
     EXPECT_EQ(wader.angleAdd, 5);
 }
 
-TEST(FindPath, SwimmerUnderWaterFailsAboveTheSurfaceAndTheSpreadStartsOver) {
+TEST(FindPath, SwimmerUnderWaterFailsAboveTheSurfaceOrOutOfTheWaterAndTheSpreadStartsOver) {
     AIWorld w;
     BareCreature& fish = w.Add({0, -20, 0});
+    Node& lake = w.engine.activeScene().CreateNode("lake");
+    lake.SetLayer(Layers::kWater);
+    lake.SetPosition({0, -20, 0});
+    auto& volume = lake.AddComponent<BoxCollider>();
+    volume.SetSize(Vec3(100));
+    volume.SetTrigger(true);
     w.Begin();
     fish.canWalk = false;
     fish.canSwim = true;
@@ -298,6 +307,10 @@ TEST(FindPath, SwimmerUnderWaterFailsAboveTheSurfaceAndTheSpreadStartsOver) {
     EXPECT_EQ(fish.angleAdd, 0);
     EXPECT_EQ(fish.posTGT, Vec3(0));
     EXPECT_TRUE(fish.FindPath(false));
+    // Below the surface, but beyond the lake's shore (a lake above the land beside it).
+    lake.SetPosition({500, -20, 0});
+    w.Steps(1);
+    for (int i = 0; i < 20; ++i) EXPECT_FALSE(fish.FindPath(false));
 }
 
 TEST(CreatureGrid, SameWinnersAsWalkingTheRegistry) {
