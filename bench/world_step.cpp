@@ -249,6 +249,8 @@ class BareBullet {
         return Since(start);
     }
 
+    int PairCount() { return world_.getPairCache()->getNumOverlappingPairs(); }
+
   private:
     struct Mirror_ {
         const btCollisionObject* source;
@@ -349,6 +351,9 @@ void BM_WorldStep(benchmark::State& state) {
     profile.enabled = false;
     const double n = double(state.iterations());
     ReportStages(state, profile, n);
+    // Broadphase pairs as the run ends: ours drops those of sleeping bodies that touch nowhere.
+    state.counters["pairs"] = physics.bulletWorld().getPairCache()->getNumOverlappingPairs();
+    state.counters["bare_pairs"] = bare.PairCount();
     const double bareMs = bareSeconds * 1e3 / n;
     state.counters["bare_bullet"] = bareMs;
     const double stepMs = state.counters["step"];

@@ -145,25 +145,42 @@ void PhysicsWorld::Impl::CollectContacts() {
         if (points == 0) continue;
         const btCollisionObject* o0 = manifold->getBody0();
         const btCollisionObject* o1 = manifold->getBody1();
+        // The points of one manifold nearly always name the same two zones: the pair is looked
+        // up again only when the zones change.
+        int index0 = -2, index1 = -2;
+        ColliderEntry* a = nullptr;  // null: these zones make no pair
+        ColliderEntry* b = nullptr;
+        ContactPair* found = nullptr;
+        bool swap = false, trigger = false;
         for (int j = 0; j < points; ++j) {
             const btManifoldPoint& pt = manifold->getContactPoint(j);
-            ColliderEntry* c0 = ResolveCollider(o0, pt.m_index0);
-            ColliderEntry* c1 = ResolveCollider(o1, pt.m_index1);
-            if (!c0 || !c1 || c0 == c1 || !matrix.Collide(c0->layer, c1->layer)) continue;
-            const bool trigger = c0->trigger || c1->trigger;
+            if (pt.m_index0 != index0 || pt.m_index1 != index1) {
+                index0 = pt.m_index0;
+                index1 = pt.m_index1;
+                a = b = nullptr;
+                found = nullptr;
+                ColliderEntry* c0 = ResolveCollider(o0, index0);
+                ColliderEntry* c1 = ResolveCollider(o1, index1);
+                if (!c0 || !c1 || c0 == c1 || !matrix.Collide(c0->layer, c1->layer)) continue;
+                trigger = c0->trigger || c1->trigger;
+                swap = c0->id > c1->id;
+                a = swap ? c1 : c0;
+                b = swap ? c0 : c1;
+            }
+            if (!a) continue;
             // Triggers report overlap, not the near-contacts Bullet keeps in its manifolds.
             if (trigger && pt.getDistance() > 0) continue;
-            const bool swap = c0->id > c1->id;
-            ColliderEntry* a = swap ? c1 : c0;
-            ColliderEntry* b = swap ? c0 : c1;
-            auto [it, inserted] = pairs.try_emplace(PairKey(*a, *b));
-            ContactPair& pair = it->second;
-            if (inserted) {
-                pair.a = a;
-                pair.b = b;
-                ++a->pairCount;
-                ++b->pairCount;
+            if (!found) {
+                auto [it, inserted] = pairs.try_emplace(PairKey(*a, *b));
+                found = &it->second;
+                if (inserted) {
+                    found->a = a;
+                    found->b = b;
+                    ++a->pairCount;
+                    ++b->pairCount;
+                }
             }
+            ContactPair& pair = *found;
             if (pair.seenStep != stepCount) {
                 pair.seenStep = stepCount;
                 pair.trigger = trigger;

@@ -5,6 +5,7 @@
 // Every Bullet collision object's user pointer is the ObjectInfo of the record it belongs to;
 // every collider shape's user pointer is its ColliderEntry (read by the compound child filter).
 
+#include <BulletCollision/BroadphaseCollision/btDbvt.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <array>
@@ -82,7 +83,8 @@ struct ColliderEntry {
     std::unique_ptr<btCollisionShape> shape;  // null for an empty height field
     std::shared_ptr<const void> shapeData;
     Vec3 shapeOffset{0};
-    Vec3 shapeScale{1};  // absolute world scale the shape was built for
+    Vec3 shapeScale{1};    // absolute world scale the shape was built for
+    Vec3 originOffset{0};  // see ShapeOriginOffset, worked out when the shape is built
 
     BodyEntry* body = nullptr;  // owner (compound child or riding trigger); null when static
     int childIndex = -1;        // in the owner's compound
@@ -100,10 +102,27 @@ struct ColliderEntry {
     std::size_t slot = 0;         // index in Impl::colliders
 };
 
+// A body's compound of zones. Its children's bounds live in the compound's tree, whose root is
+// their union: the body's bounds after its zones moved are read from there rather than from
+// every zone again.
+class ZoneCompound final : public btCompoundShape {
+  public:
+    ZoneCompound() : btCompoundShape(/*enableDynamicAabbTree=*/true, 0) {}
+    void RefitLocalBounds() {
+        const btDbvtNode* root = m_dynamicAabbTree ? m_dynamicAabbTree->m_root : nullptr;
+        if (!root) {
+            recalculateLocalAabb();
+            return;
+        }
+        m_localAabbMin = root->volume.Mins();
+        m_localAabbMax = root->volume.Maxs();
+    }
+};
+
 struct BodyEntry {
     Rigidbody* component = nullptr;
     Node* node = nullptr;  // the component's node
-    std::unique_ptr<btCompoundShape> compound;
+    std::unique_ptr<ZoneCompound> compound;
     std::unique_ptr<btRigidBody> body;
     ObjectInfo info;
     std::vector<ColliderEntry*> solids;  // compound children, by child index

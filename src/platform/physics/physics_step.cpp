@@ -62,6 +62,23 @@ Quat FromRotationVector(const Vec3& turn) {
     return glm::angleAxis(angle, turn / angle);
 }
 
+// The per-body passes go through thousands of records that lie apart in memory; asking for
+// those of a few bodies ahead lets their cache misses overlap instead of following each other.
+void PrefetchAhead(const std::vector<std::unique_ptr<BodyEntry>>& bodies, std::size_t i) {
+    constexpr std::size_t kEntryAhead = 8, kObjectsAhead = 4;
+    if (i + kEntryAhead < bodies.size()) __builtin_prefetch(bodies[i + kEntryAhead].get());
+    if (i + kObjectsAhead >= bodies.size()) return;
+    const BodyEntry& next = *bodies[i + kObjectsAhead];
+    const auto* node = reinterpret_cast<const char*>(next.node);
+    const auto* body = reinterpret_cast<const char*>(next.body.get());
+    const auto* component = reinterpret_cast<const char*>(next.component);
+    for (int line = 0; line < 4; ++line) {
+        __builtin_prefetch(node + 64 * line);
+        __builtin_prefetch(component + 64 * line);
+    }
+    for (int line : {0, 1, 3, 6}) __builtin_prefetch(body + 64 * line);
+}
+
 // A pair of bodies that both sleep and touch nowhere does nothing in a step, yet Bullet walks
 // every pair twice per step (islands, dispatch): where thousands of far creatures sleep side by
 // side, such pairs outnumber all others. They are dropped every this many steps.
@@ -111,7 +128,10 @@ void PhysicsWorld::FixedStep(double dt) {
     {
         StageTimer timer(profile, FrameStage::PoseSync);
         w.SyncTransforms();
-        for (auto& body : w.bodies) w.ApplyForcesAndDrag(*body, step);
+        for (std::size_t i = 0; i < w.bodies.size(); ++i) {
+            PrefetchAhead(w.bodies, i);
+            w.ApplyForcesAndDrag(*w.bodies[i], step);
+        }
     }
     {
         StageTimer timer(profile, FrameStage::Bullet);
@@ -123,7 +143,10 @@ void PhysicsWorld::FixedStep(double dt) {
     }
     {
         StageTimer timer(profile, FrameStage::PoseSync);
-        for (auto& body : w.bodies) w.AfterStep(*body, step);
+        for (std::size_t i = 0; i < w.bodies.size(); ++i) {
+            PrefetchAhead(w.bodies, i);
+            w.AfterStep(*w.bodies[i], step);
+        }
     }
     w.aabbsStale = true;
     if (engine) {
@@ -187,8 +210,9 @@ void PhysicsWorld::Impl::SyncTransforms() {
     rebuildScratch.clear();
     // Only what moved is read: a node's pose version tells whether it or an ancestor moved
     // since the pose was last read.
-    for (auto& owned : bodies) {
-        BodyEntry& body = *owned;
+    for (std::size_t i = 0; i < bodies.size(); ++i) {
+        PrefetchAhead(bodies, i);
+        BodyEntry& body = *bodies[i];
         Node& node = *body.node;
         const Node::WorldPose& pose = node.worldPose();
         const Vec3 pos = pose.position;
@@ -251,7 +275,7 @@ void PhysicsWorld::Impl::SyncTransforms() {
             }
         }
         if (childMoved) {
-            body.compound->recalculateLocalAabb();
+            body.compound->RefitLocalBounds();
             btRigidBody& b = *body.body;
             if (b.isInWorld() && !b.isActive()) world.updateSingleAabb(&b);
         }

@@ -70,7 +70,7 @@ void PoseIn(const Node& node, const Node* ancestor, Vec3& pos, Quat& rot, Vec3& 
 }
 
 Vec3 ShapeOriginOffset(const ColliderEntry& entry) {
-    return entry.component->center() * entry.shapeScale + entry.shapeOffset;
+    return entry.originOffset;
 }
 
 void StampShape(ColliderEntry& entry) {
@@ -280,6 +280,7 @@ void PhysicsWorld::Impl::BuildShape(ColliderEntry& entry, const Vec3& absScale) 
     entry.shapeData = std::move(build.keep);
     entry.shapeOffset = build.offset;
     entry.shapeScale = absScale;
+    entry.originOffset = entry.component->center() * absScale + entry.shapeOffset;
     if (entry.shape) entry.shape->setUserPointer(&entry);
     StampShape(entry);
 }
@@ -353,7 +354,7 @@ void PhysicsWorld::Register(Rigidbody& rb) {
     body.slot = w.bodies.size();
     body.kinematic = rb.isKinematic_;
     body.detectCollisions = rb.detectCollisions_;
-    body.compound = std::make_unique<btCompoundShape>(/*enableDynamicAabbTree=*/true, 0);
+    body.compound = std::make_unique<ZoneCompound>();
     btRigidBody::btRigidBodyConstructionInfo info(rb.mass_, nullptr, body.compound.get(),
                                                   btVector3(1, 1, 1));
     body.body = std::make_unique<btRigidBody>(info);
