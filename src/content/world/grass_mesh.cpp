@@ -69,6 +69,17 @@ std::shared_ptr<Mesh> BuildGrassPatchMesh(const TerrainData& data, int firstX, i
     RandomSource random(options.seed * 0x9E3779B97F4A7C15ull +
                         std::uint64_t(firstY) * std::uint64_t(resolution) + std::uint64_t(firstX));
     MeshBuilder builder(*mesh);
+    // Room for the most tufts the densities allow, so the patch grows without reallocating.
+    std::size_t mostTufts = 0;
+    for (std::size_t at = 0; at < grass.size(); ++at) {
+        mostTufts +=
+            std::size_t(std::max(0.0f, std::ceil(float(grass[at]) * options.tuftsPerDensity)));
+        mostTufts += bloom[at] > 0 ? 1 : 0;
+    }
+    mesh->positions.reserve(mostTufts * kBladesPerTuft * 3);
+    mesh->normals.reserve(mostTufts * kBladesPerTuft * 3);
+    mesh->colors.reserve(mostTufts * kBladesPerTuft * 3);
+    mesh->indices.reserve(mostTufts * kBladesPerTuft * 6);
 
     for (int y = 0; y < count; ++y) {
         for (int x = 0; x < count; ++x) {

@@ -25,8 +25,7 @@ void MeshLodSwitcher::Apply(const Vec3& eye) {
     for (Entry& e : entries) {
         MeshRenderer& r = *e.renderer;
         // Measured to the finest level's box: every level covers the same ground.
-        const Bounds box =
-            TransformBounds(r.GetNode().localToWorldMatrix(), e.levels.front()->bounds());
+        const Bounds box = e.finestBox.Of(r.GetNode(), e.levels.front()->bounds());
         const std::size_t level =
             std::min(LevelFor(DistanceToBounds(eye, box)), e.levels.size() - 1);
         if (r.mesh != e.levels[level]) r.mesh = e.levels[level];

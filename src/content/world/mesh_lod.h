@@ -20,6 +20,7 @@ class MeshLodSwitcher final : public Component {
     struct Entry {
         Ref<MeshRenderer> renderer;
         std::vector<std::shared_ptr<Mesh>> levels;  // finest first
+        WorldBoundsCache finestBox;                 // the finest level's box in the world
     };
 
     std::vector<float> switchDistances{220};  // metres, one fewer than the levels

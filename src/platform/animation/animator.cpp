@@ -266,6 +266,19 @@ void Animator::SamplePose(const Playback& playback, int buffer) {
     const auto& curves = state.clip->curves();
     const int* bones = curveBones_.data() + stateCurveStart_[playback.state];
     KeyCursor* cursors = cursors_[buffer].data();
+    // Each curve's keys are a block of their own: ask for the pair each cursor points at before
+    // blending any, so the fetches overlap.
+    auto prefetchPair = [](const auto& keys, std::uint32_t cursor) {
+        if (keys.empty()) return;
+        const std::size_t at = std::min<std::size_t>(cursor, keys.size() - 1);
+        __builtin_prefetch(&keys[at]);
+        if (at > 0) __builtin_prefetch(&keys[at - 1]);
+    };
+    for (std::size_t c = 0; c < curves.size(); ++c) {
+        if (bones[c] < 0) continue;
+        prefetchPair(curves[c].rotations, cursors[c].rotation);
+        prefetchPair(curves[c].positions, cursors[c].position);
+    }
     for (std::size_t c = 0; c < curves.size(); ++c) {
         const int bone = bones[c];
         if (bone < 0) continue;
@@ -279,6 +292,14 @@ void Animator::SamplePose(const Playback& playback, int buffer) {
 
 void Animator::WritePose() {
     if (bones_.empty()) return;
+    // The bones' nodes are seldom in the cache by now: ask for them before sampling, so they
+    // arrive while the keys are blended.
+    boneNodes_.resize(bones_.size());
+    for (std::size_t i = 0; i < bones_.size(); ++i) {
+        Node* bone = bones_[i].node.Get();
+        boneNodes_[i] = bone;
+        if (bone) __builtin_prefetch(bone, 1);
+    }
     SamplePose(current_, 0);
     float weight = 0;
     if (inTransition_) {
@@ -287,7 +308,7 @@ void Animator::WritePose() {
     }
     for (std::size_t i = 0; i < bones_.size(); ++i) {
         const BoneBinding& binding = bones_[i];
-        Node* bone = binding.node.Get();
+        Node* bone = boneNodes_[i];
         if (!bone) continue;
         Quat rotation = poseRotation_[0][i];
         Vec3 position = posePosition_[0][i];

@@ -211,6 +211,7 @@ class Animator : public Component {
         std::uint32_t position = 0;
     };
     std::vector<KeyCursor> cursors_[2];
+    std::vector<Node*> boneNodes_;  // WritePose's scratch: the bones' nodes, found before sampling
 
     // Transitions without an exit time depend only on the parameters and the state: once none
     // of them matched, they are not tried again until a parameter or the state changes.

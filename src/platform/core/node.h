@@ -21,7 +21,8 @@ class Scene;
 
 // Aligned to a cache line, with the transform first: animating a skeleton and reading its world
 // poses touch two lines per node, the first (parent link, local pose, versions, flags) and the
-// second (the kept world pose); the scale, seldom other than 1, starts the third.
+// second (the kept world pose); the third holds the scale, seldom other than 1, and the lists of
+// children and components.
 class alignas(64) Node final : public Object {
   public:
     ~Node() override;
@@ -220,13 +221,14 @@ class alignas(64) Node final : public Object {
     mutable WorldPose world_;  // its version is a fresh number each time it is made
     Vec3 localScale_{1, 1, 1};
     static inline std::uint64_t moves_ = 1;  // moves of every node so far (main thread only)
+    // Walked by posing code and component searches: on the third line, beside the scale.
+    std::vector<std::unique_ptr<Node>> children_;
+    std::vector<std::unique_ptr<Component>> components_;
 
     std::string name_;
     std::string tag_ = "Untagged";
     int layer_ = 0;
     Scene* scene_ = nullptr;
-    std::vector<std::unique_ptr<Node>> children_;
-    std::vector<std::unique_ptr<Component>> components_;
 };
 
 // Deferred destruction of a component at the end of the frame.

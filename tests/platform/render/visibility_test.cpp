@@ -153,6 +153,33 @@ TEST_F(VisibilityTest, SkinnedBoundsFollowTheRootBone) {
     EXPECT_NEAR(skinned.worldBounds().center.z, -20, 1e-4);
 }
 
+// A mesh renderer keeps its world box between frames; whatever changes under it must show.
+TEST_F(VisibilityTest, AMeshBoxFollowsItsParentItsNodeAndItsMesh) {
+    Node& parent = scene().CreateNode("chunk row");
+    MeshRenderer& box = AddBox("chunk", {0, 0, 10});
+    box.GetNode().SetParent(&parent);
+    Frame();
+    EXPECT_TRUE(box.isVisible());
+    EXPECT_NEAR(box.worldBounds().center.z, 10, 1e-4);
+
+    parent.SetPosition({0, 0, -40});  // an ancestor carries it behind the camera
+    Frame();
+    EXPECT_FALSE(box.isVisible());
+    EXPECT_NEAR(box.worldBounds().center.z, -30, 1e-4);
+
+    box.GetNode().SetLocalPosition({0, 0, 50});
+    Frame();
+    EXPECT_TRUE(box.isVisible());
+
+    box.mesh->SetBounds(Bounds::FromCenterSize({0, 0, -80}, {1, 1, 1}));  // same mesh, new box
+    Frame();
+    EXPECT_FALSE(box.isVisible());
+    EXPECT_NEAR(box.worldBounds().center.z, -70, 1e-4);
+
+    box.mesh = MakeBoxMesh();  // another mesh
+    EXPECT_NEAR(box.worldBounds().center.z, 10, 1e-4);
+}
+
 TEST_F(VisibilityTest, ParticlesAreSeenWhereTheyAre) {
     Node& node = scene().CreateNode("splash");
     node.SetPosition({0, 0, -5});  // behind the camera …
