@@ -8,6 +8,7 @@
 // found a height is set below the creature: minus its own height, which for any creature above
 // height 0 reads as "no ground there".
 #include <algorithm>
+#include <initializer_list>
 
 #include "creature/creature.h"
 #include "creature/ground/ground_probe.h"
@@ -30,6 +31,17 @@ bool SampleFoot(const ground::Limb& limb, const ground::GroundProbe& probe, floa
     if (limb.posed && probe.Sample(limb.foot.position, hit, normal)) return true;
     hit.y = sentinel;
     return false;
+}
+
+// The node under the creature's root that holds its skeleton (the model), found from any of
+// the leg bones; null when none is given.
+Node* ModelOf(const Node& root, std::initializer_list<Node*> bones) {
+    for (Node* bone : bones) {
+        for (Node* n = bone; n; n = n->parent()) {
+            if (n->parent() == &root) return n;
+        }
+    }
+    return nullptr;
 }
 
 }  // namespace
@@ -57,6 +69,20 @@ void Creature::GetGroundPos(IkType ikType, Node* RLeg1, Node* RLeg2, Node* RLeg3
         normal = n;
         return true;
     };
+
+    // The body comes down for the lowest foot to reach (eased by the leg-angle update); the
+    // model under the root moves, the rigid body stays where ground adaptation holds it.
+    const bool legIK = manager && manager->useIK && ikType != IkType::None;
+    if (!legIK) bodyDrop = bodyDropGoal = 0;
+    Node* model = ModelOf(root, {RLeg1, LLeg1, RArm1, LArm1});
+    if (model && bodyDrop != bodyDropApplied) {
+        const float scale = root.lossyScale().y;
+        if (scale > 1e-6f) {
+            model->SetLocalPosition(model->localPosition() +
+                                    Vec3(0, (bodyDropApplied - bodyDrop) / scale, 0));
+        }
+        bodyDropApplied = bodyDrop;
+    }
 
     ground::Limbs limbs{
         {RArm1, RArm2, RArm3}, {LArm1, LArm2, LArm3}, {RLeg1, RLeg2, RLeg3}, {LLeg1, LLeg2, LLeg3}};
@@ -197,9 +223,10 @@ void Creature::GetGroundPos(IkType ikType, Node* RLeg1, Node* RLeg2, Node* RLeg3
     const bool animated = !animator ||
                           animator->cullingMode() == AnimatorCullingMode::AlwaysAnimate ||
                           animator->IsVisible();
-    if (isVisible && animated && manager && manager->useIK && ikType != IkType::None) {
+    if (isVisible && animated && legIK) {
         probe.rayLength = 2 * withersSize;
-        ground::SolveLegs(*this, ikType, limbs, FeetOffset, probe);
+        const Vec3 floor = model ? model->position() : position;
+        ground::SolveLegs(*this, ikType, limbs, FeetOffset, probe, &floor);
     }
 }
 

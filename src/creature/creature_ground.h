@@ -29,6 +29,11 @@ struct CreatureGround {
     float alt1 = 0, alt2 = 0, alt3 = 0, alt4 = 0;
     float a1 = 0, a2 = 0, a3 = 0, a4 = 0, b1 = 0, b2 = 0, b3 = 0, b4 = 0;
     float c1 = 0, c2 = 0, c3 = 0, c4 = 0;
+
+    // How far the body (the model under the root) is lowered so that the lowest-standing foot
+    // can reach its ground: eased toward `bodyDropGoal`, which the leg solver measures; what
+    // is applied to the model this frame is `bodyDropApplied`.
+    float bodyDrop = 0, bodyDropGoal = 0, bodyDropApplied = 0;
 };
 
 }  // namespace dinosim

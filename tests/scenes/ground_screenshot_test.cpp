@@ -1,9 +1,11 @@
 // Feet on a slope and a head that looks, in a real window under a private Xvfb: a quadruped
 // (Tric) and a biped (Carn) stand across a 20° slope of the island with leg IK on and off, and
 // a biped turns its head toward a target at its side. Set DINOSIM_SHOT_DIR to keep the
-// screenshots (slope_ik.png, slope_no_ik.png, head_ahead.png, head_turned.png) for a look.
+// screenshots (slope_quadruped_ik.png, slope_quadruped_no_ik.png, slope_biped_ik.png,
+// slope_biped_no_ik.png, head_ahead.png, head_turned.png) for a look.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -40,8 +42,8 @@
 namespace dinosim {
 namespace {
 
-constexpr int kWidth = 640;
-constexpr int kHeight = 360;
+constexpr int kWidth = 960;
+constexpr int kHeight = 540;
 
 class GroundScreenshotTest : public test_support::GameWindowTest {
   protected:
@@ -71,6 +73,7 @@ class GroundScreenshotTest : public test_support::GameWindowTest {
         manager_ = &camera_->AddComponent<Manager>();
         manager_->realtimeGame = true;
         manager_->waterAlt = world.waterAltitude;
+        manager_->useManager = false;  // the tests aim the camera themselves
     }
 
     // No tree within `radius` of `p`, so nothing stands between the camera and the creatures.
@@ -82,16 +85,20 @@ class GroundScreenshotTest : public test_support::GameWindowTest {
         return true;
     }
 
-    // A dry clearing whose ground leans by `degrees` (±2), nearest the island's middle.
+    // A dry clearing whose ground leans by `degrees` (±2) all around (±6 five metres off),
+    // nearest the island's middle.
     bool FindSlope(float degrees, Vec3& at) const {
+        auto leans = [&](const Vec3& p, float within) {
+            return std::abs(terrain_->SampleSteepness(p) - degrees) < within;
+        };
         for (float r = 0; r < 400; r += 4) {
             for (int i = 0; i < 24; ++i) {
                 const float a = glm::radians(15.0f * i);
                 Vec3 p(r * std::cos(a), 0, r * std::sin(a));
                 p.y = terrain_->SampleHeight(p);
-                if (p.y > water_ + 3 && std::abs(terrain_->SampleSteepness(p) - degrees) < 2 &&
-                    std::abs(terrain_->SampleSteepness(p + Vec3(6, 0, 6)) - degrees) < 4 &&
-                    Clearing(p, 30)) {
+                if (p.y > water_ + 3 && leans(p, 2) && leans(p + Vec3(5, 0, 0), 6) &&
+                    leans(p - Vec3(5, 0, 0), 6) && leans(p + Vec3(0, 0, 5), 6) &&
+                    leans(p - Vec3(0, 0, 5), 6) && Clearing(p, 18)) {
                     at = p;
                     return true;
                 }
@@ -155,34 +162,60 @@ class GroundScreenshotTest : public test_support::GameWindowTest {
 };
 
 TEST_F(GroundScreenshotTest, AQuadrupedAndABipedStandAcrossASlope) {
+    // One after the other on the same slope, facing along the contour with the downhill side on
+    // their left, each pictured from just ahead of it and low, so that the ground rises from
+    // one side of the picture to the other under its legs.
     Vec3 at;
     ASSERT_TRUE(FindSlope(20, at));
-    // Across the slope: both face along the contour, one above the other, toward the camera,
-    // which sees the ground rise from one side of the picture to the other.
     const Vec3 n = terrain_->SampleNormal(at);
-    const float downhill = HeadingOf(Vec3(n.x, 0, n.z));
-    const float along = downhill + 90;
-    const Vec3 side = Euler(0, along + 90, 0) * kForward;  // the creatures' right: uphill
+    const float along = HeadingOf(Vec3(n.x, 0, n.z)) + 90;
     const Vec3 ahead = Euler(0, along, 0) * kForward;
-    std::vector<Creature*> creatures{&Place("Tric", at - side * 6.0f, along),
-                                     &Place("Carn", at + side * 6.0f, along)};
-    camera_->SetPosition(at + ahead * 26.0f + Vec3(0, 3, 0));
-    camera_->LookAt(at + Vec3(0, 2.0f, 0));
+    struct Shot {
+        const char* species;
+        const char *withIK, *withoutIK;
+    };
+    const Shot shots[] = {{"Tric", "slope_quadruped_ik.png", "slope_quadruped_no_ik.png"},
+                          {"Carn", "slope_biped_ik.png", "slope_biped_no_ik.png"}};
+    for (const Shot& shot : shots) {
+        SCOPED_TRACE(shot.species);
+        manager_->useIK = true;
+        Creature& c = Place(shot.species, at, along);
+        c.anm->SetFloat(Creature::kTurn, along);  // the heading it holds
+        auto picture = [&] {
+            // Aimed at the middle of the feet, a little above the ground.
+            Vec3 p(0);
+            int feet = 0;
+            for (const char* name : {"Right_Foot0", "Left_Foot0", "Right_Hand", "Left_Hand"}) {
+                const Node* foot = c.GetNode().FindDeep(name);
+                if (foot && foot->position().y < c.GetNode().position().y + 0.5f * c.withersSize) {
+                    p += foot->position();
+                    ++feet;
+                }
+            }
+            p /= static_cast<float>(std::max(feet, 1));
+            const float h = c.withersSize;
+            camera_->SetPosition(p + ahead * (4.0f * h) + Vec3(0, 0.4f * h, 0));
+            camera_->LookAt(p + Vec3(0, 0.4f * h, 0));
+            Frames(2);
+            return Read();
+        };
+        Frames(120);
+        const float ikGap = MeanGap({&c});
+        const std::vector<std::uint8_t> withIK = picture();
+        Keep(shot.withIK);
 
-    Frames(120);
-    const float ikGap = MeanGap(creatures);
-    const std::vector<std::uint8_t> withIK = Read();
-    Keep("slope_ik.png");
+        manager_->useIK = false;
+        Frames(60);
+        const float noIkGap = MeanGap({&c});
+        const std::vector<std::uint8_t> withoutIK = picture();
+        Keep(shot.withoutIK);
 
-    manager_->useIK = false;
-    Frames(60);
-    const float noIkGap = MeanGap(creatures);
-    const std::vector<std::uint8_t> withoutIK = Read();
-    Keep("slope_no_ik.png");
-
-    EXPECT_LT(ikGap, noIkGap) << "the feet meet the slope better with leg IK";
-    // The legs are drawn differently: something changed around the creatures' feet.
-    EXPECT_GT(ChangedShare(withIK, withoutIK, 0.1f, 0.9f, 0.4f, 0.9f), 0.002);
+        EXPECT_LT(ikGap, noIkGap) << "the feet meet the slope better with leg IK";
+        // The legs are drawn differently: something changed around the creature's feet.
+        EXPECT_GT(ChangedShare(withIK, withoutIK, 0.1f, 0.9f, 0.4f, 0.95f), 0.002);
+        c.GetNode().Destroy();
+        Frames(1);
+    }
 }
 
 TEST_F(GroundScreenshotTest, ACreatureTurnsItsHeadTowardATarget) {

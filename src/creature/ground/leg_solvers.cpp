@@ -1,16 +1,20 @@
 // The leg solvers share one procedure per leg (below, SolveLeg); what differs between them is
 // a plan: which joints take which share of the leg angles, where the foot is measured and how
 // the altitude error is formed. The plans are written for our rigs, whose bones all rest in the
-// model's frame (see docs/creatures.md, "Leg solvers on our rigs"): the hip and knee turns go
-// about the knee's bend axis, the foot turns about the foot's own pitch (X) and roll (Z) axes.
+// model's frame (see docs/ground.md): the hip and knee turns go about the knee's bend axis, the
+// foot turns about the foot's own pitch (X) and roll (Z) axes. A planted leg finishes with a
+// reach (Reach): a two-bone turn of hip and knee that sets the foot where it belongs.
 #include "creature/ground/leg_solvers.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "creature/ground/bone_pose.h"
+#include "creature/manager.h"
 #include "platform/core/node.h"
 #include "platform/math/math.h"
+#include "platform/terrain/terrain.h"
+#include "platform/terrain/terrain_data.h"
 
 namespace dinosim::ground {
 
@@ -51,6 +55,8 @@ struct LegPlan {
     FootTurn feet[2];
     AltForm form = AltForm::Quad;
     ChildPath soleBefore, soleAfter;  // the forms' foot point before and after the turns
+    bool wingFinger = false;          // the foot bone's first child is a wing, not a sole
+    bool toeRoots = true;             // the toes' own joints can touch, not just their tips
 };
 
 constexpr ChildPath kBone{};
@@ -78,8 +84,8 @@ LegPlan ConvexLeg(bool fore) {
     // Fore legs splay the elbow outward (bending it in under the body would push the toes,
     // which reach out past the wrist, down); hind legs lift the thigh and keep the shin
     // upright.
-    p.hip = fore ? Term{0, 1} : Term{2, 1};
-    p.knee = fore ? Term{1, -1} : Term{-2, 1};
+    p.hip = fore ? Term{0, 1} : Term{2, 0};
+    p.knee = fore ? Term{1, -1} : Term{-2, 0};
     p.straight = StraightBend::Outward;
     p.reach = kToe;
     p.rollBone = p.pitchBone = kChild0;
@@ -98,6 +104,7 @@ LegPlan FlyingLeg(bool fore) {
         p.shoulderLift = 1;
         p.straight = StraightBend::Left;
         p.reach = kChild1;
+        p.wingFinger = true;
         p.form = AltForm::FlyingFore;
         p.soleBefore = p.soleAfter = kFingerTip;
     } else {
@@ -107,6 +114,7 @@ LegPlan FlyingLeg(bool fore) {
         p.sidePoint = p.rollBone = p.pitchBone = kChild2;
         p.form = AltForm::Lowered;
         p.soleBefore = p.soleAfter = kToe2Tip;
+        p.toeRoots = false;  // four toes, each ending above the ground in a tip
     }
     p.feet[0] = {true, kBone, 1, 1};
     return p;
@@ -161,9 +169,30 @@ BonePose PoseAt(const Node& footBone, const BonePose& foot, ChildPath path) {
     return grandchild ? ChildPose(first, *grandchild) : first;
 }
 
+// The terrain's heights as the solver samples them many times a call: its data and place read
+// once (the same heights as Terrain::SampleHeight).
+struct HeightField {
+    const TerrainData* data = nullptr;
+    Vec3 origin{0}, size{1};
+
+    explicit HeightField(const Terrain* terrain) {
+        if (!terrain || !terrain->terrainData()) return;
+        data = terrain->terrainData();
+        origin = terrain->position();
+        size = data->size();
+    }
+    float HeightAt(const Vec3& p) const {
+        return data->GetInterpolatedHeight((p.x - origin.x) / size.x, (p.z - origin.z) / size.z) +
+               origin.y;
+    }
+};
+
 // What a solver needs of the body once per call.
 struct Body {
     Vec3 position, up, right, forward;
+    Vec3 floor;                // where the model stands: the plane its animation puts the feet on
+    bool reach;                // planted legs reach for the ground
+    const HeightField& field;  // the height field the ground is found on, if it is
 };
 
 struct Chain {
@@ -173,7 +202,16 @@ struct Chain {
     void Refresh(int from) {
         for (int i = from; i < 3; ++i) pose[i] = ChildPose(i == 0 ? parent : pose[i - 1], *bone[i]);
     }
-    Vec3 At(ChildPath path) const { return PoseAt(*bone[2], pose[2], path).position; }
+    // The position of the bone at `path` under the foot: only the last step's rotation is
+    // not needed, so the deepest bone is placed by a point rather than a whole pose.
+    Vec3 At(ChildPath path) const {
+        const Node* child = path.first < 0 ? nullptr : bone[2]->GetChild(std::size_t(path.first));
+        if (!child) return pose[2].position;
+        const Node* grandchild =
+            path.second < 0 ? nullptr : child->GetChild(std::size_t(path.second));
+        if (!grandchild) return pose[2].Point(child->localPosition());
+        return ChildPose(pose[2], *child).Point(grandchild->localPosition());
+    }
 };
 
 Vec3 BendAxis(const Chain& ch, const LegPlan& plan, const Body& body, float side) {
@@ -215,19 +253,110 @@ float AltitudeError(const LegPlan& plan, const Vec3& before, const Vec3& after, 
     return (reach - glm::length(R - W)) * 100 / reach;
 }
 
-// One leg of any solver: apply the angles, measure, and (when `keepAdd`) record the hip
-// correction. A leg missing a bone or a named child is left as animated.
-void SolveLeg(const Limb& limb, const LegPlan& plan, LegState s, const Body& body,
-              const GroundProbe& probe, bool keepAdd) {
-    if (!limb.complete()) return;
+// The ground height below a point near one foot: the height field's own where the ground is
+// found on it, else the plane of the ground found under the sole (one ray per foot).
+struct FootGround {
+    const HeightField& field;
+    Vec3 point, normal;
+
+    float Below(const Vec3& p) const {
+        return field.data ? field.HeightAt(p) : GroundUnder(p, point, normal).y;
+    }
+};
+
+// How high the foot stands: the lowest of its sole points (the bones under the foot bone, down
+// to the toe tips; a flyer's hand leaves its wing out, its hind foot counts the toe tips only)
+// above the ground below each.
+float SoleClearance(const Node& footBone, const BonePose& foot, const LegPlan& plan,
+                    const FootGround& ground) {
+    float lowest = 1e30f;
+    for (std::size_t i = plan.wingFinger ? 1 : 0; i < footBone.childCount(); ++i) {
+        const Node& child = *footBone.GetChild(i);
+        const BonePose pose = ChildPose(foot, child);
+        if (plan.toeRoots || child.childCount() == 0) {
+            lowest = std::min(lowest, pose.position.y - ground.Below(pose.position));
+        }
+        for (std::size_t j = 0; j < child.childCount(); ++j) {
+            const Vec3 tip = pose.Point(child.GetChild(j)->localPosition());
+            lowest = std::min(lowest, tip.y - ground.Below(tip));
+        }
+    }
+    return lowest < 1e29f ? lowest : 0;
+}
+
+// A leg stretches no further than nearly straight (or as straight as the animation has it) and
+// folds no tighter than a fifth of its length from hip to foot.
+constexpr float kStraightest = 0.985f;
+constexpr float kTightest = 0.2f;
+// Beyond this share of its length a leg is stretched more than it stands comfortably: the
+// body comes down instead.
+constexpr float kComfortable = 0.95f;
+
+// Sends the foot bone to `target` by turning the knee (the leg's length) and the hip (its
+// direction) in the leg's plane, the foot keeping its world orientation, so whatever the
+// solver laid flat stays flat. Returns how much longer than comfortable the leg would have to
+// be to get there (negative while it has length to spare).
+float Reach(Chain& ch, const Vec3& target, const Vec3& bend, float animatedLength) {
+    const Vec3 hip = ch.pose[0].position, knee = ch.pose[1].position, foot = ch.pose[2].position;
+    const float upper = glm::length(knee - hip), lower = glm::length(foot - knee);
+    if (upper < 1e-4f || lower < 1e-4f) return 0;
+    const float wanted = glm::length(target - hip);
+    const float comfortable = std::max(animatedLength, kComfortable * (upper + lower));
+    // A foot already there (within a millimetre) is left as it is.
+    if (glm::dot(target - foot, target - foot) < 1e-6f) return wanted - comfortable;
+    const float longest = std::max(animatedLength, kStraightest * (upper + lower));
+    const float shortest = std::max(std::abs(upper - lower), kTightest * (upper + lower));
+    const float length = std::clamp(wanted, shortest, longest);
+
+    // The knee angle that gives the leg that length (law of cosines): the shin turned to it in
+    // the leg's plane, on the side the knee bends to.
+    const Vec3 toHip = (hip - knee) / upper;
+    const Vec3 shin = foot - knee;
+    Vec3 across = shin - toHip * glm::dot(shin, toHip);
+    if (glm::dot(across, across) < 1e-10f * lower * lower) {
+        // A straight leg: the way a small bend of the rig's own would move the foot.
+        const Vec3 bent = AngleAxis(1, bend) * shin;
+        across = bent - toHip * glm::dot(bent, toHip);
+    }
+    const float cosine = std::clamp(
+        (upper * upper + lower * lower - length * length) / (2 * upper * lower), -1.0f, 1.0f);
+    const float sine = std::sqrt(1 - cosine * cosine);
+    const Vec3 goalShin = (toHip * cosine + glm::normalize(across) * sine) * lower;
+    const Quat kneeWorld = glm::normalize(FromToRotation(shin, goalShin) * ch.pose[1].rotation);
+
+    // The hip swings the foot onto the line toward the target; the foot keeps its orientation.
+    const Quat swing = FromToRotation(knee + goalShin - hip, target - hip);
+    const Quat hipWorld = glm::normalize(swing * ch.pose[0].rotation);
+    const Quat footWorld = ch.pose[2].rotation;
+    ch.bone[0]->SetLocalRotation(glm::normalize(glm::inverse(ch.parent.rotation) * hipWorld));
+    ch.bone[1]->SetLocalRotation(glm::normalize(glm::inverse(ch.pose[0].rotation) * kneeWorld));
+    ch.pose[0].rotation = hipWorld;
+    ch.pose[1].rotation = swing * kneeWorld;
+    ch.pose[1].position = hip + swing * (knee - hip);
+    ch.bone[2]->SetLocalRotation(glm::normalize(glm::inverse(ch.pose[1].rotation) * footWorld));
+    ch.pose[2].position = ch.pose[1].position + swing * goalShin;
+    return wanted - comfortable;
+}
+
+// One leg of any solver: apply the angles, measure, and (when `planted`) record the hip
+// correction and let the leg reach: the foot's lowest point meets the ground, lifted by as
+// much as the animation lifts it off its own floor (a stepping foot stays a step). A leg
+// missing a bone or a named child is left as animated. Returns how much longer than
+// comfortable the leg would have to be (see Reach), or a large negative value when it did not
+// reach.
+float SolveLeg(const Limb& limb, const LegPlan& plan, LegState s, const Body& body,
+               const GroundProbe& probe, bool planted) {
+    constexpr float kNoNeed = -1e30f;
+    if (!limb.complete()) return kNoNeed;
     Node& foot = *limb.lower;
     Chain ch{{limb.upper, limb.middle, limb.lower},
              limb.posed ? limb.parent : WorldPose(*limb.upper->parent()),
-             {}};
-    ch.Refresh(0);
+             {limb.upperPose, limb.middlePose, limb.foot}};
+    if (!limb.posed) ch.Refresh(0);
 
     const Vec3 soleBefore = ch.At(plan.soleBefore);
     const Vec3 hip = ch.pose[0].position;
+    const float animatedLength = glm::length(ch.pose[2].position - hip);
     const float side = glm::dot(hip - body.position, body.right) >= 0 ? 1.0f : -1.0f;
     const float sideFactor = std::clamp(
         glm::cross(ch.At(plan.sidePoint) - body.position, hip - body.position).y, -1.0f, 1.0f);
@@ -276,14 +405,23 @@ void SolveLeg(const Limb& limb, const LegPlan& plan, LegState s, const Body& bod
     // The ground right under the sole; where a probe finds none, the plane of the foot's own
     // sample is carried over to it.
     Vec3 ground;
-    if (!probe.Point(soleBefore, ground)) ground = GroundUnder(soleBefore, s.hit, s.norm);
+    if (body.field.data) {
+        ground = {soleBefore.x, body.field.HeightAt(soleBefore), soleBefore.z};
+    } else if (!probe.Point(soleBefore, ground)) {
+        ground = GroundUnder(soleBefore, s.hit, s.norm);
+    }
     s.alt = AltitudeError(plan, soleBefore, ch.At(plan.soleAfter), hip, ground, body.up);
     s.a = a;
-    if (keepAdd) {
-        s.add = Angle(ch.pose[0].position - ch.pose[1].position,
-                      ch.pose[0].position - ch.At(plan.reach)) -
-                a;
-    }
+    if (!planted) return kNoNeed;
+    s.add =
+        Angle(ch.pose[0].position - ch.pose[1].position, ch.pose[0].position - ch.At(plan.reach)) -
+        a;
+
+    if (!body.reach) return kNoNeed;
+    const FootGround below{body.field, ground, s.norm};
+    const float clearance = SoleClearance(foot, ch.pose[2], plan, below);
+    const float lift = std::max(0.0f, glm::dot(soleBefore - body.floor, body.up));
+    return Reach(ch, ch.pose[2].position - kUp * (clearance - lift), bend, animatedLength);
 }
 
 bool Planted(const Creature& c, IkType kind) {
@@ -338,8 +476,9 @@ void PoseLimbs(Limbs& limbs) {
             }
         }
         if (!shared) limb.parent = WorldPose(*parent);
-        const BonePose upper = ChildPose(limb.parent, *limb.upper);
-        limb.foot = ChildPose(ChildPose(upper, *limb.middle), *limb.lower);
+        limb.upperPose = ChildPose(limb.parent, *limb.upper);
+        limb.middlePose = ChildPose(limb.upperPose, *limb.middle);
+        limb.foot = ChildPose(limb.middlePose, *limb.lower);
         limb.posed = true;
     }
 }
@@ -355,10 +494,15 @@ float KneeTarget(float alt, float limit) {
     return alt <= limit ? std::min(-alt, 0.0f) : -limit;
 }
 
-void SolveLegs(Creature& c, IkType kind, const Limbs& limbs, float, const GroundProbe& probe) {
+void SolveLegs(Creature& c, IkType kind, const Limbs& limbs, float, const GroundProbe& probe,
+               const Vec3* floor) {
     const Node& root = c.GetNode();
-    const Body body{root.position(), root.up(), root.right(), root.forward()};
-    const bool keepAdd = Planted(c, kind);
+    const HeightField field(!probe.byRay && probe.manager ? probe.manager->t.Get() : nullptr);
+    const Body body{
+        root.position(),  root.up(), root.right(), root.forward(), floor ? *floor : root.position(),
+        floor != nullptr, field};
+    const bool planted = Planted(c, kind);
+    float stretch = -1e30f;  // the most any leg would have to stretch beyond comfortable
     switch (kind) {
         case IkType::Quad:
         case IkType::Convex:
@@ -367,23 +511,33 @@ void SolveLegs(Creature& c, IkType kind, const Limbs& limbs, float, const Ground
                                     : kind == IkType::Convex ? ConvexLeg
                                                              : FlyingLeg;
             const LegPlan fore = plan(true), hind = plan(false);
-            SolveLeg(limbs.frontRight, fore, Front(c, true), body, probe, keepAdd);
-            SolveLeg(limbs.frontLeft, fore, Front(c, false), body, probe, keepAdd);
-            SolveLeg(limbs.backRight, hind, Back(c, true, false), body, probe, keepAdd);
-            SolveLeg(limbs.backLeft, hind, Back(c, false, false), body, probe, keepAdd);
+            for (float need :
+                 {SolveLeg(limbs.frontRight, fore, Front(c, true), body, probe, planted),
+                  SolveLeg(limbs.frontLeft, fore, Front(c, false), body, probe, planted),
+                  SolveLeg(limbs.backRight, hind, Back(c, true, false), body, probe, planted),
+                  SolveLeg(limbs.backLeft, hind, Back(c, false, false), body, probe, planted)}) {
+                stretch = std::max(stretch, need);
+            }
             break;
         }
         case IkType::SmBiped:
         case IkType::LgBiped: {
             const bool large = kind == IkType::LgBiped;
-            SolveLeg(limbs.backRight, BipedLeg(large, true), Back(c, true, true), body, probe,
-                     keepAdd);
-            SolveLeg(limbs.backLeft, BipedLeg(large, false), Back(c, false, true), body, probe,
-                     keepAdd);
+            for (float need : {SolveLeg(limbs.backRight, BipedLeg(large, true), Back(c, true, true),
+                                        body, probe, planted),
+                               SolveLeg(limbs.backLeft, BipedLeg(large, false),
+                                        Back(c, false, true), body, probe, planted)}) {
+                stretch = std::max(stretch, need);
+            }
             break;
         }
         case IkType::None:
             break;
+    }
+    // The body comes down as far as the most stretched leg needs, up to a quarter of its height.
+    if (stretch > -1e29f) {
+        c.bodyDropGoal =
+            std::clamp(c.bodyDropApplied + stretch, 0.0f, kMostBodyDrop * c.withersSize);
     }
 }
 
@@ -392,6 +546,7 @@ void UpdateLegAngles(Creature& c, IkType kind) {
     const bool active = Planted(c, kind);
     const bool biped = kind == IkType::SmBiped || kind == IkType::LgBiped;
     const float f = kind == IkType::Convex || kind == IkType::Quad ? 0.1f : 0.25f;
+    c.bodyDrop += ((active ? c.bodyDropGoal : 0.0f) - c.bodyDrop) * f;
     if (biped) {
         const float limit = kind == IkType::SmBiped ? 60.0f : 55.0f;
         for (bool right : {true, false}) {

@@ -7,8 +7,10 @@
 // `_Add`), the foot's tilt against the ground (`b` sideways, `c` fore and aft) and the
 // altitude error `alt` in percent (positive while the ground is closer than the leg reaches).
 // Every physics step UpdateLegAngles eases the angles toward those measurements, so the next
-// frame's pose comes closer. docs/creatures.md ("Leg solvers on our rigs") maps the solvers'
-// joint turns onto our bones.
+// frame's pose comes closer. A planted leg then reaches: its hip and knee set the foot, as the
+// angles turned it, on the ground (or as high over it as the animation lifts it), and the
+// body comes down where a leg is too short. docs/ground.md maps the solvers' joint turns onto
+// our bones.
 //
 // Nothing here allocates; a leg whose bones are missing is skipped.
 
@@ -23,10 +25,10 @@ struct Limb {
     Node* upper = nullptr;
     Node* middle = nullptr;
     Node* lower = nullptr;
-    // As animated, filled by PoseLimbs: the world pose of the upper bone's parent and of the
-    // foot bone.
+    // As animated, filled by PoseLimbs: the world poses of the upper bone's parent and of the
+    // limb's three bones.
     bool posed = false;
-    BonePose parent, foot;
+    BonePose parent, upperPose, middlePose, foot;
 
     bool complete() const;
 };
@@ -41,13 +43,19 @@ struct Limbs {
 // hierarchy.
 void PoseLimbs(Limbs& limbs);
 
-// Runs the solver of `kind` on `c`'s legs; `probe` finds the ground under each sole.
+// Runs the solver of `kind` on `c`'s legs; `probe` finds the ground under each sole. `floor` is
+// a point of the plane the animation stands the feet on (the model's origin): with it, the
+// planted legs then reach for the ground and the solver measures how far the body should come
+// down for them (`bodyDropGoal`); without, the legs only take their angles.
 // `feetOffset` (world units, Quad only) is not needed by our rigs, whose toes end on the sole.
 void SolveLegs(Creature& c, IkType kind, const Limbs& limbs, float feetOffset,
-               const GroundProbe& probe);
+               const GroundProbe& probe, const Vec3* floor = nullptr);
 
-// One physics step of the leg angles: toward the last measurements while the kind's legs are
-// planted, decaying to zero otherwise.
+// The body comes down by at most this share of its hip height for its legs to reach.
+inline constexpr float kMostBodyDrop = 0.25f;
+
+// One physics step of the leg angles and the body drop: toward the last measurements while the
+// kind's legs are planted, decaying to zero otherwise.
 void UpdateLegAngles(Creature& c, IkType kind);
 
 // Where a foot meets the ground on our rigs, the point its ground is sampled under: a walker's
