@@ -264,6 +264,18 @@ struct FootGround {
     }
 };
 
+// Without a height field the ground is found twice per foot, under the foot bone (`hit`, with
+// its normal) and under the sole: the plane through both points, leaning sideways as the
+// normal does, follows the ground under a long foot better than the normal alone.
+Vec3 SecantNormal(const Vec3& hit, const Vec3& sole, const Vec3& normal) {
+    const Vec3 along = sole - hit;
+    const Vec3 side = glm::cross(along, normal);
+    const Vec3 n = glm::cross(side, along);
+    const float length = glm::length(n);
+    if (length < 1e-6f) return normal;
+    return n.y < 0 ? -n / length : n / length;
+}
+
 // How high the foot stands: the lowest of its sole points (the bones under the foot bone, down
 // to the toe tips; a flyer's hand leaves its wing out, its hind foot counts the toe tips only)
 // above the ground below each.
@@ -418,7 +430,7 @@ float SolveLeg(const Limb& limb, const LegPlan& plan, LegState s, const Body& bo
         a;
 
     if (!body.reach) return kNoNeed;
-    const FootGround below{body.field, ground, s.norm};
+    const FootGround below{body.field, ground, SecantNormal(s.hit, ground, s.norm)};
     const float clearance = SoleClearance(foot, ch.pose[2], plan, below);
     const float lift = std::max(0.0f, glm::dot(soleBefore - body.floor, body.up));
     return Reach(ch, ch.pose[2].position - kUp * (clearance - lift), bend, animatedLength);

@@ -22,6 +22,10 @@ namespace dinosim::ground {
 
 // One limb: bone 1 (hip or shoulder), bone 2 (knee or elbow), bone 3 (foot or hand).
 struct Limb {
+    Limb() = default;
+    Limb(Node* upperBone, Node* middleBone, Node* lowerBone)
+        : upper(upperBone), middle(middleBone), lower(lowerBone) {}
+
     Node* upper = nullptr;
     Node* middle = nullptr;
     Node* lower = nullptr;
