@@ -13,8 +13,10 @@
 #include "platform/core/node.h"
 #include "platform/core/random.h"
 #include "platform/math/math.h"
+#include "platform/physics/collider.h"
 #include "platform/physics/physics.h"
 #include "platform/terrain/terrain.h"
+#include "platform/terrain/water_surface.h"
 
 namespace dinosim {
 
@@ -26,6 +28,19 @@ constexpr float kWidestSpread = 360;
 constexpr float kEdgeMargin = 25;         // metres inside the terrain's edge (momentum carries on)
 constexpr float kGroundTolerance = 0.5f;  // a landing place may lie this far into the ground
 constexpr float kWaterProbeRadius = 0.1f;
+
+// True when `point` lies in a water volume and under its surface.
+bool UnderWater(Creature& c, const Vec3& point, int waterLayer) {
+    std::vector<Collider*>& volumes = c.ai.waterVolumes;
+    Physics::OverlapSphereNonAlloc(point, kWaterProbeRadius, volumes, LayerMask::Of(waterLayer),
+                                   QueryTriggerInteraction::Collide);
+    for (const Collider* volume : volumes) {
+        const WaterSurface* water = volume->GetNode().GetComponent<WaterSurface>();
+        if (!water || point.y <= water->surfaceHeight()) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 bool Creature::FindPath(bool invert) {
@@ -93,12 +108,9 @@ bool Creature::FindPath(bool invert) {
             pursuer ? Random::Range(10 * bz, 20 * bz) : Random::Range(4 * bz, 15 * bz);
         c = candidate(p, distance);
         // Under the surface of the water it swims in is not enough where a lake lies above the
-        // land beside it: the point must be in a body of water too, or the swimmer heads out
-        // over the shore.
-        const bool outOfWater =
-            isInWater &&
-            (c.y > waterY || !Physics::CheckSphere(c, kWaterProbeRadius, LayerMask::Of(waterLayer),
-                                                   QueryTriggerInteraction::Collide));
+        // land beside it: the point must lie under the surface of a body of water there too, or
+        // the swimmer heads out over the shore.
+        const bool outOfWater = isInWater && (c.y > waterY || !UnderWater(*this, c, waterLayer));
         found = !outOfWater && SightClear(*this, eye, c + kUp * w);
     }
 

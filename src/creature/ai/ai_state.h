@@ -2,8 +2,8 @@
 // What the AI keeps for itself beside the creature's shared fields: the behaviour it ended its
 // last step in (to notice changes cheaply), whether the current goal has already been counted
 // as a drink, a meal of carrion or a rest (so the run's totals count each once), the run's
-// behaviour census it reports to, and scratch space for ray tests so a search allocates nothing
-// once it has run.
+// behaviour census it reports to, and scratch space for ray and volume tests so a search allocates
+// nothing once it has run.
 
 #include <vector>
 
@@ -13,6 +13,7 @@
 namespace dinosim {
 
 class BehaviorCensus;
+class Collider;
 
 struct AIState {
     int lastBehavior = 0;  // hash of `behavior` after the last AI step
@@ -22,7 +23,8 @@ struct AIState {
     bool censusLooked = false;
     int sitIdleHash = 0;  // "<specie>|SitIdle", hashed on first use
     Ref<BehaviorCensus> census;
-    std::vector<RaycastHit> hits;  // sight-test scratch
+    std::vector<RaycastHit> hits;         // sight-test scratch
+    std::vector<Collider*> waterVolumes;  // scratch for the water at a path point
 };
 
 }  // namespace dinosim

@@ -7,6 +7,7 @@
 #include "platform/core/layers.h"
 #include "platform/core/random.h"
 #include "platform/physics/box_collider.h"
+#include "platform/terrain/water_surface.h"
 
 namespace dinosim {
 namespace {
@@ -293,6 +294,8 @@ TEST(FindPath, SwimmerUnderWaterFailsAboveTheSurfaceOrOutOfTheWaterAndTheSpreadS
     auto& volume = lake.AddComponent<BoxCollider>();
     volume.SetSize(Vec3(100));
     volume.SetTrigger(true);
+    WaterSurface& surface = lake.AddComponent<WaterSurface>();
+    surface.SetSurfaceHeight(0);
     w.Begin();
     fish.canWalk = false;
     fish.canSwim = true;
@@ -307,8 +310,13 @@ TEST(FindPath, SwimmerUnderWaterFailsAboveTheSurfaceOrOutOfTheWaterAndTheSpreadS
     EXPECT_EQ(fish.angleAdd, 0);
     EXPECT_EQ(fish.posTGT, Vec3(0));
     EXPECT_TRUE(fish.FindPath(false));
-    // Below the surface, but beyond the lake's shore (a lake above the land beside it).
+    // Below the surface of the water it is in, but beyond the lake's shore (a lake above the
+    // land beside it), or above the surface of the water volume found there.
     lake.SetPosition({500, -20, 0});
+    w.Steps(1);
+    for (int i = 0; i < 20; ++i) EXPECT_FALSE(fish.FindPath(false));
+    lake.SetPosition({0, -20, 0});
+    surface.SetSurfaceHeight(-60);
     w.Steps(1);
     for (int i = 0; i < 20; ++i) EXPECT_FALSE(fish.FindPath(false));
 }
