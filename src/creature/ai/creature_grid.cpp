@@ -59,12 +59,21 @@ void CreatureGrid::Refresh(Manager& manager) {
     builtAtStep_ = step;
     builtForCount_ = manager.creaturesList.size();
 
+    if (registered_ != manager.creaturesList) {
+        registered_ = manager.creaturesList;
+        creatures_.clear();
+        for (const NodeRef& ref : registered_) {
+            Node* node = ref.Get();
+            creatures_.emplace_back(node ? node->GetComponent<Creature>() : nullptr);
+        }
+    }
+
     entries_.clear();
     float maxX = 0, maxZ = 0;
-    for (const NodeRef& ref : manager.creaturesList) {
-        Node* node = ref.Get();
+    for (std::size_t i = 0; i < registered_.size(); ++i) {
+        Node* node = registered_[i].Get();
         if (!node || node->destroyPending()) continue;
-        Creature* c = node->GetComponent<Creature>();
+        Creature* c = creatures_[i].Get();
         if (!c) continue;
         const Vec3 p = node->position();
         if (entries_.empty()) {

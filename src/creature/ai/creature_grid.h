@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/core/component.h"
+#include "platform/core/ref.h"
 #include "platform/math/types.h"
 
 namespace dinosim {
@@ -46,6 +47,11 @@ class CreatureGrid final : public Component {
         float x, z;
     };
     void Refresh(Manager& manager);
+
+    // The creature on each registered node, looked up again only when the registry changes
+    // (finding a component on a node is the costly part of a rebuild).
+    std::vector<NodeRef> registered_;
+    std::vector<Ref<Creature>> creatures_;
 
     std::vector<Entry> entries_;         // registry order
     std::vector<std::uint32_t> cells_;   // entry indices grouped by cell, each group in order

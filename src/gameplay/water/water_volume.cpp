@@ -67,9 +67,12 @@ void WaterVolume::Start() {
 Creature* WaterVolume::CreatureOf(const Collider& collider) {
     Rigidbody* body = collider.attachedRigidbody();
     if (!body) return nullptr;
+    if (lastBody_.Get() == body) return lastCreature_.Get();
     Node& root = body->GetNode();
-    if (!root.CompareTag("Creature")) return nullptr;
-    return root.GetComponent<Creature>();
+    Creature* creature = root.CompareTag("Creature") ? root.GetComponent<Creature>() : nullptr;
+    lastBody_ = body;
+    lastCreature_ = creature;
+    return creature;
 }
 
 void WaterVolume::OnTriggerEnter(const TriggerEvent& e) {

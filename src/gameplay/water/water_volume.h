@@ -27,6 +27,7 @@ class AudioSource;
 class Camera;
 class Collider;
 class Creature;
+class Rigidbody;
 class FlareLayer;
 class Light;
 class Material;
@@ -77,13 +78,17 @@ class WaterVolume : public Component {
 
   private:
     // The creature whose root body `collider` belongs to, if that root is tagged "Creature".
-    static Creature* CreatureOf(const Collider& collider);
+    Creature* CreatureOf(const Collider& collider);
     // WaterParticleFX for a creature already found: a splash, or else ripples.
     void ParticleFX(Creature& creature, const Collider& collider, bool isSplash);
     void UpdateUnderwaterMood();
     void EnterUnderwater(Camera& camera);
     void LeaveUnderwater(Camera* camera);
 
+    // The body last asked about and its creature: a creature's zones report their stays one
+    // after another, and finding the creature on a node is the costly part.
+    Ref<Rigidbody> lastBody_;
+    Ref<Creature> lastCreature_;
     bool underwater_ = false;
     Ref<Camera> moodCamera_;  // the camera whose background the mood changed, to restore it
     int savedClear_ = 0;
