@@ -140,10 +140,14 @@ std::vector<ZoneCollider> PlanZoneColliders(const BodyShape& shape) {
 
     // What carries the body on the ground keeps its contact with the terrain: the core and the
     // legs of a walker, everything of a flyer (it lands on its wings and tail as much as on its
-    // feet). The other zones meet bodies, not the ground, which spares the step their contacts.
+    // feet) and of a swimmer (it glides over the seabed on its fins and tail; with its core
+    // alone a flat swimmer slid into the rising seabed). The other zones meet bodies, not the
+    // ground, which spares the step their contacts.
     const bool flyer = sp.bodyPlan == BodyPlan::Flyer;
+    const bool swimmer = sp.bodyPlan == BodyPlan::Swimmer || sp.bodyPlan == BodyPlan::Fish ||
+                         sp.bodyPlan == BodyPlan::ShelledSwimmer;
     for (ZoneCollider& z : plan) {
-        z.touchesTerrain = flyer || z.zone == kCoreZone || z.zone == kLegZone;
+        z.touchesTerrain = flyer || swimmer || z.zone == kCoreZone || z.zone == kLegZone;
     }
     return plan;
 }
