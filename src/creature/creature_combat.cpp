@@ -214,7 +214,15 @@ void Creature::OnTriggerExit(const TriggerEvent& trigger) {
 }
 
 void Creature::OnDestroy() {
-    if (BehaviorCensus* census = ai.census.Get()) census->Depart(*this);
+    // A creature that never reported to the census (it starved, say, without drinking, resting
+    // or fleeing) still leaves its record; none is made just for it while the world goes away.
+    BehaviorCensus* census = ai.census.Get();
+    if (!census && !ai.censusLooked) {
+        if (Manager* manager = main.Get()) {
+            census = manager->GetNode().GetComponent<BehaviorCensus>();
+        }
+    }
+    if (census) census->Depart(*this);
 }
 
 }  // namespace dinosim

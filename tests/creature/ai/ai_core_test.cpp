@@ -235,7 +235,8 @@ TEST(BehaviorCensus, SamplesEveryTenSecondsAndKeepsWhoLeft) {
     EXPECT_EQ(s.counts[0], 1);  // "ToPath"
     EXPECT_EQ(s.counts[BehaviorCensus::kDeadSlot], 1);
 
-    // A creature that starts to flee counts as a flight; one removed from the world is kept.
+    // A creature that starts to flee counts as a flight; those removed from the world are kept,
+    // whether they ever reported to the census or not.
     a.objTGT = b.GetNode().Self();
     a.behavior = "ToFlee";
     a.posTGT = {0, 1, 40};
@@ -245,8 +246,9 @@ TEST(BehaviorCensus, SamplesEveryTenSecondsAndKeepsWhoLeft) {
     w.manager->RemoveCorpse(b);
     a.GetNode().Destroy();
     w.Steps(1);
-    ASSERT_EQ(census.departed().size(), 1u);  // the census knows only creatures that reported
-    EXPECT_EQ(census.departed()[0].name, "creature");
+    ASSERT_EQ(census.departed().size(), 2u);
+    EXPECT_EQ(census.departed()[0].behavior, "Dead");
+    EXPECT_EQ(census.departed()[1].behavior, "ToFlee");
 }
 
 }  // namespace
