@@ -150,6 +150,7 @@ void Creature::StatusUpdate() {
         return;
     }
     Animator* animator = anm.Get();
+    const bool wasFrozen = frozen;
 
     isVisible =
         std::any_of(rend.begin(), rend.end(), [](const auto& r) { return r && r->isVisible(); });
@@ -159,10 +160,13 @@ void Creature::StatusUpdate() {
         glm::distance(GetNode().position(), manager->GetNode().position()) > kActivityDistance) {
         frozen = true;
         isActive = false;
+        // The physics world keeps the body asleep from now on (see SleepIfInactive).
+        if (Rigidbody* rb = body.Get(); rb && !wasFrozen) rb->SetHeldAsleep(true);
         if (animator) animator->SetCullingMode(AnimatorCullingMode::CullCompletely);
         return;
     }
     isActive = true;
+    if (Rigidbody* rb = body.Get(); rb && wasFrozen) rb->SetHeldAsleep(false);
     if (animator) {
         animator->SetCullingMode(AnimatorCullingMode::AlwaysAnimate);
         animator->SetSpeed(animSpeed);
@@ -418,6 +422,9 @@ void Creature::PoseBipedBones(std::span<const NodeRef> headBones,
 
 bool Creature::SleepIfInactive() {
     if (isActive && animSpeed != 0) return false;
+    // A frozen creature's body is held asleep by the physics world, which spares thousands of
+    // far creatures a touch of their bodies every step.
+    if (frozen) return true;
     if (Rigidbody* rb = body.Get()) rb->Sleep();
     return true;
 }

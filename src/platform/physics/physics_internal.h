@@ -143,6 +143,8 @@ struct BodyEntry {
     bool writeNode = false;   // a move this step must reach the node
     bool pendingAdd = false;  // waits to enter the Bullet world (AddPendingBodies)
     std::size_t slot = 0;
+    std::size_t heldSlot = kNotHeld;  // index in Impl::heldAsleep
+    static constexpr std::size_t kNotHeld = ~std::size_t(0);
 };
 
 // A pair of colliders in contact (or overlapping, for triggers); `a` has the lower id.
@@ -241,6 +243,13 @@ void PoseIn(const Node& node, const Node* ancestor, Vec3& pos, Quat& rot, Vec3& 
 // From the collider node's origin to its Bullet shape's origin, in the node's rotated frame.
 Vec3 ShapeOriginOffset(const ColliderEntry& entry);
 
+// What Rigidbody::Sleep does to a dynamic body.
+inline void PutToSleep(btRigidBody& body) {
+    body.setLinearVelocity(btVector3(0, 0, 0));
+    body.setAngularVelocity(btVector3(0, 0, 0));
+    body.setActivationState(ISLAND_SLEEPING);
+}
+
 // 1 for every world axis a body may turn about, 0 for a frozen one.
 inline Vec3 FreeRotationAxes(RigidbodyConstraints c) {
     using RC = RigidbodyConstraints;
@@ -274,6 +283,7 @@ struct PhysicsWorld::Impl {
     std::vector<std::unique_ptr<physics_detail::BodyEntry>> bodies;
     std::uint32_t nextColliderId = 1;
     std::vector<physics_detail::BodyEntry*> pendingAdds;
+    std::vector<physics_detail::BodyEntry*> heldAsleep;  // put to sleep at every step's head
     PhysicsWorld::Stats stats;
 
     btDefaultCollisionConfiguration config;
@@ -312,6 +322,8 @@ struct PhysicsWorld::Impl {
     void UpdateLayerBits(physics_detail::BodyEntry& body);
     void RebuildCollider(physics_detail::ColliderEntry& entry);
     void AddPendingBodies();
+    void Hold(physics_detail::BodyEntry& body, bool held);
+    void PutHeldToSleep();
     void NoteScan();  // before Bullet scans the pair cache for one object
 
     // Sync and step (physics_step.cpp).

@@ -64,18 +64,21 @@ Quat FromRotationVector(const Vec3& turn) {
 
 // The per-body passes go through thousands of records that lie apart in memory; asking for
 // those of a few bodies ahead lets their cache misses overlap instead of following each other.
-void PrefetchAhead(const std::vector<std::unique_ptr<BodyEntry>>& bodies, std::size_t i) {
-    constexpr std::size_t kEntryAhead = 8, kObjectsAhead = 4;
+// Always inlined: as a call of its own, the compiler finds it has no effect and drops it.
+[[gnu::always_inline]] inline void PrefetchAhead(
+    const std::vector<std::unique_ptr<BodyEntry>>& bodies, std::size_t i) {
+    constexpr std::size_t kEntryAhead = 16, kObjectsAhead = 8;
     if (i + kEntryAhead < bodies.size()) __builtin_prefetch(bodies[i + kEntryAhead].get());
     if (i + kObjectsAhead >= bodies.size()) return;
     const BodyEntry& next = *bodies[i + kObjectsAhead];
     const auto* node = reinterpret_cast<const char*>(next.node);
     const auto* body = reinterpret_cast<const char*>(next.body.get());
     const auto* component = reinterpret_cast<const char*>(next.component);
-    for (int line = 0; line < 4; ++line) {
-        __builtin_prefetch(node + 64 * line);
-        __builtin_prefetch(component + 64 * line);
-    }
+    // The lines each pass reads: a node's transform and world pose lie in its first three, a
+    // rigidbody component spans five, and Bullet's body keeps its pose, activation and velocity
+    // in lines 0, 1, 3 and 6.
+    for (int line = 0; line < 3; ++line) __builtin_prefetch(node + 64 * line);
+    for (int line = 0; line < 5; ++line) __builtin_prefetch(component + 64 * line);
     for (int line : {0, 1, 3, 6}) __builtin_prefetch(body + 64 * line);
 }
 
@@ -127,6 +130,7 @@ void PhysicsWorld::FixedStep(double dt) {
     FrameProfile& profile = engine ? engine->profile() : unused;
     {
         StageTimer timer(profile, FrameStage::PoseSync);
+        w.PutHeldToSleep();
         w.SyncTransforms();
         for (std::size_t i = 0; i < w.bodies.size(); ++i) {
             PrefetchAhead(w.bodies, i);
@@ -176,6 +180,18 @@ void PhysicsWorld::AfterFixedStep() {
     impl_->Deliver();
 }
 
+void PhysicsWorld::Impl::PutHeldToSleep() {
+    constexpr std::size_t kAhead = 4;
+    for (std::size_t i = 0; i < heldAsleep.size(); ++i) {
+        if (i + kAhead < heldAsleep.size()) {
+            const auto* next = reinterpret_cast<const char*>(heldAsleep[i + kAhead]->body.get());
+            for (int line : {3, 6}) __builtin_prefetch(next + 64 * line);
+        }
+        BodyEntry& body = *heldAsleep[i];
+        if (!body.kinematic) PutToSleep(*body.body);
+    }
+}
+
 void PhysicsWorld::Impl::EnsureQueryable() {
     AddPendingBodies();
     const Engine* engine = Engine::TryCurrent();
@@ -214,6 +230,12 @@ void PhysicsWorld::Impl::SyncTransforms() {
         PrefetchAhead(bodies, i);
         BodyEntry& body = *bodies[i];
         Node& node = *body.node;
+        // A scene root with nothing moved on it or below it since the last look (a sleeping
+        // creature) is where it was: its pose is not even read.
+        if (!node.movedBelow() && !body.resyncSolids && !node.parent()) {
+            for (ColliderEntry* trigger : body.triggers) SyncStandalone(*trigger);
+            continue;
+        }
         const Node::WorldPose& pose = node.worldPose();
         const Vec3 pos = pose.position;
         const Quat rot = pose.rotation;

@@ -367,6 +367,7 @@ void PhysicsWorld::Register(Rigidbody& rb) {
     w.bodies.push_back(std::move(owned));
     rb.entry_ = &body;
     rb.world_ = this;
+    if (rb.heldAsleep_) w.Hold(body, true);
 
     // Colliders already in the world below this node whose nearest body is now this one.
     std::vector<Collider*> below;
@@ -395,6 +396,7 @@ void PhysicsWorld::Unregister(Rigidbody& rb) {
         auto& pending = w.pendingAdds;
         pending.erase(std::remove(pending.begin(), pending.end(), body), pending.end());
     }
+    w.Hold(*body, false);
     rb.entry_ = nullptr;
     rb.world_ = nullptr;
 
@@ -416,6 +418,25 @@ void PhysicsWorld::Unregister(Rigidbody& rb) {
     std::swap(w.bodies[slot], w.bodies.back());
     w.bodies[slot]->slot = slot;
     w.bodies.pop_back();
+}
+
+void PhysicsWorld::SetHeldAsleep(Rigidbody& rb, bool held) {
+    if (rb.entry_) impl_->Hold(*rb.entry_, held);
+}
+
+void PhysicsWorld::Impl::Hold(BodyEntry& body, bool held) {
+    const bool isHeld = body.heldSlot != BodyEntry::kNotHeld;
+    if (held == isHeld) return;
+    if (held) {
+        body.heldSlot = heldAsleep.size();
+        heldAsleep.push_back(&body);
+        return;
+    }
+    const std::size_t slot = body.heldSlot;
+    heldAsleep[slot] = heldAsleep.back();
+    heldAsleep[slot]->heldSlot = slot;
+    heldAsleep.pop_back();
+    body.heldSlot = BodyEntry::kNotHeld;
 }
 
 void PhysicsWorld::Rebuild(Rigidbody& rb) {

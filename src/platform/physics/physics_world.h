@@ -125,6 +125,7 @@ class PhysicsWorld final : public EngineModule {
     void Register(Rigidbody& body);
     void Unregister(Rigidbody& body);
     void Rebuild(Rigidbody& body);  // mass, kinematic, constraints or mass properties changed
+    void SetHeldAsleep(Rigidbody& body, bool held);
 
     std::unique_ptr<Impl> impl_;
 };

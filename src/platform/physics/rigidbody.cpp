@@ -242,10 +242,13 @@ void Rigidbody::ClearPendingForces() {
 
 void Rigidbody::Sleep() {
     if (!entry_ || isKinematic_) return;
-    btRigidBody& b = *entry_->body;
-    b.setLinearVelocity(btVector3(0, 0, 0));
-    b.setAngularVelocity(btVector3(0, 0, 0));
-    b.setActivationState(ISLAND_SLEEPING);
+    physics_detail::PutToSleep(*entry_->body);
+}
+
+void Rigidbody::SetHeldAsleep(bool held) {
+    if (heldAsleep_ == held) return;
+    heldAsleep_ = held;
+    if (world_) world_->SetHeldAsleep(*this, held);
 }
 
 void Rigidbody::WakeUp() {

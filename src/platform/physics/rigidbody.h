@@ -91,6 +91,11 @@ class Rigidbody final : public Component {
     void Sleep();
     void WakeUp();
     bool IsSleeping() const;
+    // While held, the body is put to sleep at the head of every step, as Sleep() does (forces
+    // and moves of that step still wake it for the step): for a body whose owner stops stepping
+    // it for a while, without touching it every step.
+    bool heldAsleep() const { return heldAsleep_; }
+    void SetHeldAsleep(bool held);
 
     void OnEnable() override;
     void OnDisable() override;
@@ -120,6 +125,7 @@ class Rigidbody final : public Component {
     // Accumulated since the last step, by mode.
     Vec3 force_{0}, acceleration_{0}, impulse_{0}, velocityChange_{0};
     Vec3 torque_{0}, angularAcceleration_{0}, torqueImpulse_{0}, angularVelocityChange_{0};
+    bool heldAsleep_ = false;
     bool hasMovePosition_ = false;
     bool hasMoveRotation_ = false;
     Vec3 movePosition_{0};

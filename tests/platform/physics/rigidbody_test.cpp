@@ -201,6 +201,34 @@ TEST_F(RigidbodyTest, SleepingNeighboursDropIdlePairsYetMeetAgainAndKeepTheirCon
     EXPECT_GT(b.position().x, 1.03f);  // pushed on
 }
 
+// A held body is put to sleep at the head of every step, as Sleep() would be: a velocity given
+// between steps is dropped, a force added for a step still acts in it, and once released the
+// body moves freely again. The hold survives the body leaving the world and rejoining it.
+TEST_F(RigidbodyTest, HeldAsleepSleepsAtEveryStepsHeadUntilReleased) {
+    Rigidbody& held = SphereBody("held", {0, 0, 0});
+    held.SetHeldAsleep(true);
+    held.SetVelocity({5, 0, 0});
+    Step(3);
+    EXPECT_TRUE(held.IsSleeping());
+    EXPECT_EQ(held.position(), Vec3(0));
+
+    held.AddForce({0, 0, 5}, ForceMode::VelocityChange);
+    Step();
+    EXPECT_NEAR(held.position().z, 0.1f, 1e-4f);
+    Step(5);
+    EXPECT_NEAR(held.position().z, 0.1f, 1e-4f);
+
+    held.GetNode().SetActive(false);
+    held.GetNode().SetActive(true);
+    held.SetVelocity({0, 0, 5});
+    Step();
+    EXPECT_NEAR(held.position().z, 0.1f, 1e-4f);
+    held.SetHeldAsleep(false);
+    held.SetVelocity({0, 0, 5});
+    Step(5);
+    EXPECT_NEAR(held.position().z, 0.6f, 1e-3f);
+}
+
 TEST_F(RigidbodyTest, MaxDepenetrationVelocityBoundsThePushOutOfAnOverlap) {
     // Unit boxes overlapping the floor by half their height.
     StaticBox("floor", {0, -0.5f, 0}, {40, 1, 40});
