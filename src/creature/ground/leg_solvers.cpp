@@ -81,11 +81,11 @@ LegPlan QuadLeg(bool fore) {
 
 LegPlan ConvexLeg(bool fore) {
     LegPlan p;
-    // Fore legs splay the elbow outward (bending it in under the body would push the toes,
-    // which reach out past the wrist, down); hind legs lift the thigh and keep the shin
-    // upright.
-    p.hip = fore ? Term{0, 1} : Term{2, 0};
-    p.knee = fore ? Term{1, -1} : Term{-2, 0};
+    // All four legs lift the upper bone and turn the lower one back by as much, so it stays
+    // upright and the foot rises straight, toes as they were.
+    (void)fore;
+    p.hip = {2, 0};
+    p.knee = {-2, 0};
     p.straight = StraightBend::Outward;
     p.reach = kToe;
     p.rollBone = p.pitchBone = kChild0;
@@ -546,10 +546,10 @@ void SolveLegs(Creature& c, IkType kind, const Limbs& limbs, float, const Ground
         case IkType::None:
             break;
     }
-    // The body comes down as far as the most stretched leg needs, up to a quarter of its height.
+    // The body comes down as far as the most stretched leg needs, within its limit.
     if (stretch > -1e29f) {
-        c.bodyDropGoal =
-            std::clamp(c.bodyDropApplied + stretch, 0.0f, kMostBodyDrop * c.withersSize);
+        const float most = kind == IkType::Flying ? kMostFlyerBodyDrop : kMostBodyDrop;
+        c.bodyDropGoal = std::clamp(c.bodyDropApplied + stretch, 0.0f, most * c.withersSize);
     }
 }
 

@@ -55,8 +55,10 @@ void PoseLimbs(Limbs& limbs);
 void SolveLegs(Creature& c, IkType kind, const Limbs& limbs, float feetOffset,
                const GroundProbe& probe, const Vec3* floor = nullptr);
 
-// The body comes down by at most this share of its hip height for its legs to reach.
-inline constexpr float kMostBodyDrop = 0.25f;
+// The body comes down by at most this share of its hip height for its legs to reach: a
+// walker's belly and thighs, colliders that stand on the terrain, would otherwise meet a slope
+// and throw it; a flyer stands on long arms far from its body.
+inline constexpr float kMostBodyDrop = 0.1f, kMostFlyerBodyDrop = 0.25f;
 
 // One physics step of the leg angles and the body drop: toward the last measurements while the
 // kind's legs are planted, decaying to zero otherwise.

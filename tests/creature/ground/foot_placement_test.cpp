@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "creature/ground/ground_world.h"
+#include "creature/ground/leg_solvers.h"
 #include "creature/test_creature.h"
 
 namespace dinosim {
@@ -154,14 +155,14 @@ TEST(FootPlacement, AWalkOnUnevenGroundKeepsTheGaitItHasOnTheFlat) {
 
 TEST(FootPlacement, TheBodyComesDownForTheDownhillFeetAndBackWithoutLegIK) {
     // Across the slope the four-legged walker's downhill legs are too short for their ground:
-    // the model comes down (a little, never more than a quarter of the hip height), the rigid
+    // the model comes down (a little, never more than a tenth of the hip height), the rigid
     // body stays on the ground under the root; without leg IK the model is back in place.
     testing::GroundWorld w(kGrounds[2].shape);
     Creature& c = w.Place("Tric", 0, 0, 0);
     w.Frames(150);
     const Node& model = *c.GetNode().GetChild(0);
     EXPECT_GT(c.bodyDrop, 0.02f * c.withersSize);
-    EXPECT_LE(c.bodyDrop, 0.25f * c.withersSize);
+    EXPECT_LE(c.bodyDrop, ground::kMostBodyDrop * c.withersSize + 1e-5f);
     EXPECT_NEAR(model.localPosition().y, -c.bodyDropApplied, 1e-4f);
     EXPECT_NEAR(c.GetNode().position().y, w.GroundAt(c.GetNode().position()), 0.05f);
 
