@@ -2,7 +2,8 @@
 // creature's GetGroundPos with its legs (ground sampling, flags, tilt and the leg solver), and,
 // for comparison, the whole after-animation handler (bone steering first), with the ground
 // found on the height field and by rays, leg IK on and off. Every iteration runs one full frame
-// first (untimed), so each call starts from a freshly animated pose as in the game.
+// first and then has each animator write its pose again (untimed), so each call starts from a
+// freshly animated pose, with the bones cold in the cache, as in the game.
 //
 // Counter `ms` is the time of the 1,000 calls of one frame. Run:
 // build/release/bench_ground_adaptation (or scripts/bench).
@@ -18,6 +19,7 @@
 #include "creature/manager.h"
 #include "creature/species/species_registry.h"
 #include "platform/animation/animation_system.h"
+#include "platform/animation/animator.h"
 #include "platform/audio/audio_system.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
@@ -137,8 +139,10 @@ void Run(benchmark::State& state) {
     double total = 0;
     for (auto _ : state) {
         w.engine.RunFrame(0.02);
-        for (const Walker& c : w.creatures)
+        for (const Walker& c : w.creatures) {
             c.creature->isVisible = true;  // the solver's worst case
+            if (Animator* animator = c.creature->anm.Get()) animator->Update(0);
+        }
         const auto start = Clock::now();
         for (const Walker& c : w.creatures) {
             if (kWholeHandler) {

@@ -210,6 +210,21 @@ class Creature : public Component,
     // turn, the hips leaning into it, and the jaw opened by a recent hit.
     void PoseBipedBones(std::span<const NodeRef> headBones, std::span<const NodeRef> tailBones,
                         const NodeRef& rightHips, const NodeRef& leftHips);
+    // The head steering spread over `headBones` and the head, the tail swinging against the
+    // turn, and the jaw opened by a recent hit.
+    void TurnHeadAndTail(std::span<const NodeRef> headBones, std::span<const NodeRef> tailBones,
+                         Node* jaw);
+    // Whether the animator wrote a pose the after-animation turns (head, spine, tail, body
+    // tilt, the leg solver) have not gone on yet. Those turns are added to the animated pose:
+    // on a pose that was not rewritten (a culled or disabled animator) they would add up frame
+    // after frame. The species mark the pose steered at the end of their after-animation pass.
+    bool PoseIsFresh() const;
+    void MarkPoseSteered();
+    // Start loading bones into the CPU cache before the posing walks them: after animation
+    // they are cold, and read one after another each would wait for the last. WarmHeadChain
+    // warms the head tip and every bone above it (found once), which `headPos` walks.
+    static void WarmBones(std::span<const NodeRef> bones);
+    void WarmHeadChain();
 
     // Step 4 of every species' physics step: the AI or the player drives the controller, and a
     // dead creature's controller is told so.
@@ -237,6 +252,8 @@ class Creature : public Component,
     void NoteAIBehavior();
 
     Event<>::Id failedListener_ = 0;
+    std::uint64_t steeredPose_ = 0;   // the animator's pose count the turns last went on
+    std::vector<NodeRef> headChain_;  // the head tip and its ancestors below the root
     std::vector<std::string> behaviorsVisited_;
     std::string lastNotedBehavior_;
 };

@@ -57,11 +57,10 @@ void Creature::GetGroundPos(IkType ikType, Node* RLeg1, Node* RLeg2, Node* RLeg3
     const float sentinel = std::min(-position.y, position.y - size - 1);
     posY = sentinel;
     const Manager* manager = main.Get();
-    // A scene without a terrain can only find its ground by rays.
-    const bool byRay = !manager || manager->useRaycast || !manager->t.Get();
     Rigidbody* rb = body.Get();
     // Body rays start at the withers; terrain samples need no reach.
-    ground::GroundProbe probe{manager, rb, byRay, withersSize, 1.5f * withersSize};
+    ground::GroundProbe probe = ground::GroundProbe::For(*this, withersSize, 1.5f * withersSize);
+    const bool byRay = probe.byRay;
     auto sampleBody = [&](const Vec3& at) {
         Vec3 point, n;
         if (!probe.Sample(at, point, n)) return false;
@@ -218,11 +217,9 @@ void Creature::GetGroundPos(IkType ikType, Node* RLeg1, Node* RLeg2, Node* RLeg3
         posY -= crouch;
     }
 
-    // The solver bends the pose the animator wrote this frame; a culled animator wrote none, and
-    // bending last frame's bent pose again would wind the legs up.
-    const bool animated = !animator ||
-                          animator->cullingMode() == AnimatorCullingMode::AlwaysAnimate ||
-                          animator->IsVisible();
+    // The solver bends the pose the animator wrote this frame; a culled or disabled animator
+    // wrote none, and bending last frame's bent pose again would wind the legs up.
+    const bool animated = !animator || PoseIsFresh();
     if (isVisible && animated && legIK) {
         probe.rayLength = 2 * withersSize;
         const Vec3 floor = model ? model->position() : position;

@@ -406,18 +406,52 @@ void Creature::PoseBipedBones(std::span<const NodeRef> headBones,
     Node* jaw = head ? head->GetChild(0) : nullptr;
     if (Node* tip = jaw ? jaw->GetChild(0) : nullptr) headPos = tip->position();
 
+    if (!PoseIsFresh()) return;
+    TurnHeadAndTail(headBones, tailBones, jaw);
+    const Quat lean = AngleAxis(-roll, kBoneRollAxis);
+    for (Node* hips : {rightHips.Get(), leftHips.Get()}) {
+        if (hips) hips->SetLocalRotation(hips->localRotation() * lean);
+    }
+}
+
+void Creature::TurnHeadAndTail(std::span<const NodeRef> headBones,
+                               std::span<const NodeRef> tailBones, Node* jaw) {
     auto turn = [](Node* n, const Quat& by) {
         if (n) n->SetLocalRotation(n->localRotation() * by);
     };
     const Quat headTurn = AngleAxis(headX, kBoneYawAxis) * AngleAxis(-headY, kBoneNodAxis);
     for (const NodeRef& bone : headBones) turn(bone.Get(), headTurn);
-    turn(head, headTurn);
+    turn(Head.Get(), headTurn);
     const Quat tailTurn = AngleAxis(-spineX, kBoneYawAxis);
     for (const NodeRef& bone : tailBones) turn(bone.Get(), tailTurn);
-    const Quat lean = AngleAxis(-roll, kBoneRollAxis);
-    turn(rightHips.Get(), lean);
-    turn(leftHips.Get(), lean);
     if (!isDead) turn(jaw, AngleAxis(lastHit, kBoneNodAxis));
+}
+
+bool Creature::PoseIsFresh() const {
+    const Animator* animator = anm.Get();
+    return animator && animator->poseCount() != steeredPose_;
+}
+
+void Creature::MarkPoseSteered() {
+    if (const Animator* animator = anm.Get()) steeredPose_ = animator->poseCount();
+}
+
+void Creature::WarmBones(std::span<const NodeRef> bones) {
+    for (const NodeRef& bone : bones) {
+        if (const Node* node = bone.Get()) node->Prefetch();
+    }
+}
+
+void Creature::WarmHeadChain() {
+    if (headChain_.empty()) {
+        Node* head = Head.Get();
+        Node* jaw = head ? head->GetChild(0) : nullptr;
+        Node* tip = jaw ? jaw->GetChild(0) : nullptr;
+        if (!tip) return;
+        const Node& root = GetNode();
+        for (Node* n = tip; n && n != &root; n = n->parent()) headChain_.emplace_back(n);
+    }
+    WarmBones(headChain_);
 }
 
 bool Creature::SleepIfInactive() {

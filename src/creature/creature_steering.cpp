@@ -38,8 +38,7 @@ void Creature::RotateBone(IkType ikType, float maxX, float maxY, bool CanMoveHea
     Animator* animator = anm.Get();
     const Manager* manager = main.Get();
     Node& root = GetNode();
-    const Vec3 bodyAngles = root.eulerAngles();
-    const float yaw = bodyAngles.y;
+    const float yaw = EulerYaw(root.rotation());
     const float turn = animator ? animator->GetFloat(kTurn) : yaw;
     const float pitchInput = animator ? animator->GetFloat(kPitch) : 0;
     const int move = animator ? animator->GetInteger(kMove) : 0;
@@ -132,7 +131,8 @@ void Creature::RotateBone(IkType ikType, float maxX, float maxY, bool CanMoveHea
         }
         const Vec3 e = EulerAngles(LookRotation(aim - headPos));
         headX = MoveTowardsAngle(headX, HeadGoal(yaw_Max, 180, WrapAngle(e.y - yaw)), t);
-        headY = MoveTowardsAngle(headY, HeadGoal(pitch_Max, 90, WrapAngle(bodyAngles.x - e.x)), t);
+        const float bodyPitch = EulerAngles(root.rotation()).x;
+        headY = MoveTowardsAngle(headY, HeadGoal(pitch_Max, 90, WrapAngle(bodyPitch - e.x)), t);
         return;
     }
 

@@ -35,6 +35,58 @@ BonePose TurnLocal(Node& bone, const BonePose& parent, const Quat& by) {
     return ChildPose(parent, bone);
 }
 
+void WarmLimbs(const std::array<LimbBones, 4>& limbs) {
+    for (const LimbBones& limb : limbs) {
+        for (const Node* bone : limb) {
+            if (bone) bone->Prefetch();
+        }
+    }
+    // Level by level, since a level's addresses are only known once the level above has
+    // arrived: the toes below each foot, and the bones above each upper bone (their world
+    // poses are worked out from the root down).
+    constexpr std::size_t kToes = 3, kToeChildren = 2;
+    std::array<std::array<const Node*, kToes>, 4> toes{};
+    std::array<const Node*, 4> above{};
+    for (std::size_t i = 0; i < limbs.size(); ++i) {
+        above[i] = limbs[i][0];
+        if (limbs[i][2]) limbs[i][2]->PrefetchChildren();
+    }
+    auto climb = [&] {
+        bool any = false;
+        for (const Node*& node : above) {
+            if (node) node = node->parent();
+            if (node) node->Prefetch();
+            any = any || node;
+        }
+        return any;
+    };
+    climb();
+    for (std::size_t i = 0; i < limbs.size(); ++i) {
+        if (!limbs[i][2]) continue;
+        for (std::size_t t = 0; t < kToes; ++t) {
+            toes[i][t] = limbs[i][2]->GetChild(t);
+            if (toes[i][t]) toes[i][t]->Prefetch();
+        }
+    }
+    climb();
+    for (const auto& foot : toes) {
+        for (const Node* toe : foot) {
+            if (toe) toe->PrefetchChildren();
+        }
+    }
+    climb();
+    for (const auto& foot : toes) {
+        for (const Node* toe : foot) {
+            if (!toe) continue;
+            for (std::size_t c = 0; c < kToeChildren; ++c) {
+                if (const Node* tip = toe->GetChild(c)) tip->Prefetch();
+            }
+        }
+    }
+    while (climb()) {
+    }
+}
+
 Node* ChildAt(const Node& foot, ChildPath path) {
     if (path.first < 0) return const_cast<Node*>(&foot);
     Node* child = foot.GetChild(static_cast<std::size_t>(path.first));

@@ -4,6 +4,7 @@
 // chain of transforms each time, so a solver takes the pose of the limb's parent once and
 // composes the bones below it from their local transforms. Nothing here allocates.
 
+#include <array>
 #include <cstdint>
 
 #include "platform/math/types.h"
@@ -36,6 +37,14 @@ BonePose TurnAbout(Node& bone, const BonePose& parent, const BonePose& current, 
                    const Vec3& axis);
 // Post-multiplies the bone's local rotation by `by` (a turn about the bone's own axes).
 BonePose TurnLocal(Node& bone, const BonePose& parent, const Quat& by);
+
+// Starts loading up to four limbs into the CPU cache: each limb's three bones (upper, middle,
+// foot; any may be null), every bone above the upper one, and the foot's first three children
+// and their first two children (the toes the solvers measure and turn). After animation these
+// nodes are cold; walked one by one, each read would wait for the last. Here every level is
+// asked for across all limbs at once, so a creature costs a few memory waits instead of dozens.
+using LimbBones = std::array<Node*, 3>;
+void WarmLimbs(const std::array<LimbBones, 4>& limbs);
 
 // A bone below the foot bone by child indices: {} is the foot bone itself, {0} its first child,
 // {0, 1} the second child of its first child.

@@ -1,8 +1,10 @@
 #include "creature/ground/ground_probe.h"
 
+#include "creature/creature.h"
 #include "creature/manager.h"
 #include "platform/physics/physics.h"
 #include "platform/physics/rigidbody.h"
+#include "platform/terrain/terrain.h"
 
 namespace dinosim::ground {
 
@@ -25,6 +27,12 @@ bool GroundRay(const Vec3& from, float length, const Rigidbody* self, RaycastHit
         left -= skip;
     }
     return false;
+}
+
+GroundProbe GroundProbe::For(const Creature& c, float rayStart, float rayLength) {
+    const Manager* manager = c.main.Get();
+    const bool byRay = !manager || manager->useRaycast || !manager->t.Get();
+    return {manager, c.body.Get(), byRay, rayStart, rayLength};
 }
 
 bool GroundProbe::Sample(const Vec3& at, Vec3& point, Vec3& normal) const {

@@ -8,6 +8,7 @@
 
 namespace dinosim {
 
+class Creature;
 class Manager;
 class Rigidbody;
 
@@ -17,6 +18,10 @@ namespace ground {
 bool GroundRay(const Vec3& from, float length, const Rigidbody* self, RaycastHit& hit);
 
 struct GroundProbe {
+    // The creature's probe in the scene's way of finding the ground (rays where the manager
+    // asks for them or the scene has no terrain), its own colliders looked through.
+    static GroundProbe For(const Creature& c, float rayStart, float rayLength);
+
     const Manager* manager = nullptr;  // its terrain, for the height-field mode
     const Rigidbody* self = nullptr;
     bool byRay = true;

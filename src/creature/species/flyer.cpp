@@ -6,6 +6,7 @@
 #include <initializer_list>
 
 #include "creature/creature_clips.h"
+#include "creature/ground/ground_probe.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/node.h"
 #include "platform/core/random.h"
@@ -86,8 +87,11 @@ void Flyer::Start() {
 void Flyer::FixedUpdate() {
     StatusUpdate();
     if (SleepIfInactive()) return;
+    settling_ = Settles(isOnLevitation);
     onReset = onAttack = isConstrained = onJump = isOnLevitation = false;
-    if (Animator* animator = anm.Get()) animator->SetBool(kOnGround, isOnGround);
+    // A settling flyer still stands as far as its controller knows: it does not take to the
+    // air (a hover holds itself up where it is) just because it was put down a little high.
+    if (Animator* animator = anm.Get()) animator->SetBool(kOnGround, isOnGround || settling_);
     Drive(kCodes);
     Support();
     RunStateTable();
@@ -95,10 +99,23 @@ void Flyer::FixedUpdate() {
     RotateBone(IkType::Flying, maxX_, 0, true, 0.5f);
 }
 
+bool Flyer::Settles(bool wasLevitating) const {
+    if (isOnGround || isInWater || wasLevitating || !Alive(*this)) return false;
+    const Vec3 at = GetNode().position();
+    const float reach = size + kSettleDrop;
+    Vec3 ground;
+    const ground::GroundProbe probe =
+        ground::GroundProbe::For(*this, withersSize, withersSize + reach);
+    return probe.Point(at, ground) && at.y - ground.y <= reach;
+}
+
 void Flyer::Support() {
     Rigidbody* rb = body.Get();
     const bool alive = Alive(*this);
-    if (isInWater && alive) {
+    if (settling_) {
+        SetDrags(rb, 1, 1);  // it falls as a flyer does that has stopped flying
+        ApplyGravity(1);
+    } else if (isInWater && alive) {
         // A flyer that came down in the water paddles to the shore.
         SetDrags(rb, 1, 4);
         ApplyYPos();
@@ -196,30 +213,28 @@ void Flyer::UpdateWind() {
 
 void Flyer::LateUpdate() {
     if (!isActive || !bones_) return;
+    WarmHeadChain();
+    WarmBones(bones_->tail);
     Node* head = Head.Get();
     Node* jaw = head ? head->GetChild(0) : nullptr;
     if (Node* tip = jaw ? jaw->GetChild(0) : nullptr) headPos = tip->position();
 
-    const Bones& b = *bones_;
-    // Body tilt about the model's own axes (the Root bone's parent is the model node).
-    if (Node* rootBone = b.root.Get()) {
-        rootBone->SetLocalRotation(AngleAxis(pitch, kRight) * AngleAxis(roll, kForward) *
-                                   rootBone->localRotation());
+    if (PoseIsFresh()) {
+        const Bones& b = *bones_;
+        // Body tilt about the model's own axes (the Root bone's parent is the model node).
+        if (Node* rootBone = b.root.Get()) {
+            rootBone->SetLocalRotation(AngleAxis(pitch, kRight) * AngleAxis(roll, kForward) *
+                                       rootBone->localRotation());
+        }
+        TurnHeadAndTail(b.neck, b.tail, jaw);
     }
-    auto turn = [](Node* n, const Quat& by) {
-        if (n) n->SetLocalRotation(n->localRotation() * by);
-    };
-    const Quat headTurn = AngleAxis(headX, kBoneYawAxis) * AngleAxis(-headY, kBoneNodAxis);
-    for (const NodeRef& bone : b.neck) turn(bone.Get(), headTurn);
-    turn(head, headTurn);
-    const Quat tailTurn = AngleAxis(-spineX, kBoneYawAxis);
-    for (const NodeRef& bone : b.tail) turn(bone.Get(), tailTurn);
-    if (!isDead && jaw) turn(jaw, AngleAxis(lastHit, kBoneNodAxis));
 
+    const Bones& b = *bones_;
     GetGroundPos(IkType::Flying, b.rightHips.Get(), b.rightLeg.Get(), b.rightFoot.Get(),
                  b.leftHips.Get(), b.leftLeg.Get(), b.leftFoot.Get(), b.rightArm0.Get(),
                  b.rightArm1.Get(), b.rightHand.Get(), b.leftArm0.Get(), b.leftArm1.Get(),
                  b.leftHand.Get());
+    MarkPoseSteered();
 }
 
 }  // namespace dinosim

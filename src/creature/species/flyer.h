@@ -27,6 +27,9 @@ class Flyer : public TableSpecies {
     static constexpr const char* kFamily = "flyer";
     // The hover pushes: climb per "Pitch", and each way.
     static constexpr float kHover = 100;
+    // How far above its standing height a flyer that is not flying drops back to the ground
+    // rather than taking to the air.
+    static constexpr float kSettleDrop = 2;
 
     void Start() override;
     void FixedUpdate() override;
@@ -38,6 +41,9 @@ class Flyer : public TableSpecies {
 
   private:
     struct Bones;
+    // Whether a flyer that was not holding itself up (standing, walking) and is now a little
+    // above the ground, as when set down in the world or stepping off a ledge, settles onto it.
+    bool Settles(bool wasLevitating) const;
     void Support();
     void Fly(float pitchInput);
     void Hover(int move, float pitchInput);
@@ -48,6 +54,7 @@ class Flyer : public TableSpecies {
     std::shared_ptr<Bones> bones_;
     AudioClipPtr wind_;
     bool windStarted_ = false;
+    bool settling_ = false;
 };
 
 class Quet final : public Flyer {

@@ -75,15 +75,20 @@ void Quadruped::FixedUpdate() {
 
 void Quadruped::LateUpdate() {
     if (!isActive) return;
+    const Bones& b = bones_;
+    WarmHeadChain();
+    WarmBones(std::span(b.tail).first(b.tails));
+    WarmBones(b.limbs);
     Node* head = Head.Get();
     Node* jaw = head ? head->GetChild(0) : nullptr;
     if (Node* tip = jaw ? jaw->GetChild(0) : nullptr) headPos = tip->position();
-    PoseBones(jaw);
+    if (PoseIsFresh()) PoseBones(jaw);
     const auto& l = bones_.limbs;
     const float feetOffset = traits_.ik == IkType::Quad ? size * traits_.feetOffset : 0;
     GetGroundPos(traits_.ik, l[0].Get(), l[1].Get(), l[2].Get(), l[3].Get(), l[4].Get(), l[5].Get(),
                  l[6].Get(), l[7].Get(), l[8].Get(), l[9].Get(), l[10].Get(), l[11].Get(),
                  feetOffset);
+    MarkPoseSteered();
 }
 
 void Quadruped::PoseBones(Node* jaw) {

@@ -88,7 +88,7 @@ void Sprawler::SwimPush(int move) {
 
 void Sprawler::LateUpdate() {
     // Swimming, the body (and with it the swim axis) pitches about the model's right.
-    if (isActive && canSwim && InWater() && pitch != 0) {
+    if (isActive && canSwim && InWater() && pitch != 0 && PoseIsFresh()) {
         if (Node* bone = rootBone()) {
             bone->SetLocalRotation(AngleAxis(pitch, kRight) * bone->localRotation());
         }

@@ -193,29 +193,27 @@ void Swimmer::SwimPush(int move) {
 
 void Swimmer::LateUpdate() {
     if (!isActive || !bones_) return;
+    WarmHeadChain();
+    WarmBones(bones_->tail);
     Node* head = Head.Get();
     Node* jaw = head ? head->GetChild(0) : nullptr;
     if (Node* tip = jaw ? jaw->GetChild(0) : nullptr) headPos = tip->position();
 
     if (traits_.reversible) reverse = Lerp(reverse, onInvert ? 180.0f : 0.0f, ang_T);
-    const Bones& b = *bones_;
-    // Body tilt about the model's own axes (the Root bone's parent is the model node), then the
-    // turn about: pitching before the turn keeps a dive a dive when the body is reversed.
-    if (Node* rootBone = b.root.Get()) {
-        rootBone->SetLocalRotation(AngleAxis(reverse, kUp) * AngleAxis(pitch, kRight) *
-                                   AngleAxis(roll, kForward) * rootBone->localRotation());
+    if (PoseIsFresh()) {
+        const Bones& b = *bones_;
+        // Body tilt about the model's own axes (the Root bone's parent is the model node),
+        // then the turn about: pitching before the turn keeps a dive a dive when the body is
+        // reversed.
+        if (Node* rootBone = b.root.Get()) {
+            rootBone->SetLocalRotation(AngleAxis(reverse, kUp) * AngleAxis(pitch, kRight) *
+                                       AngleAxis(roll, kForward) * rootBone->localRotation());
+        }
+        TurnHeadAndTail(b.bent, b.tail, jaw);
     }
-    auto turn = [](Node* n, const Quat& by) {
-        if (n) n->SetLocalRotation(n->localRotation() * by);
-    };
-    const Quat headTurn = AngleAxis(headX, kBoneYawAxis) * AngleAxis(-headY, kBoneNodAxis);
-    for (const NodeRef& bone : b.bent) turn(bone.Get(), headTurn);
-    turn(head, headTurn);
-    const Quat tailTurn = AngleAxis(-spineX, kBoneYawAxis);
-    for (const NodeRef& bone : b.tail) turn(bone.Get(), tailTurn);
-    if (!isDead && jaw) turn(jaw, AngleAxis(lastHit, kBoneNodAxis));
 
     GetGroundPos(IkType::None);
+    MarkPoseSteered();
 }
 
 }  // namespace dinosim

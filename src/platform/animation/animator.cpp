@@ -319,6 +319,7 @@ void Animator::WritePose() {
         if (binding.rotates) bone->SetLocalRotation(rotation);
         if (binding.moves) bone->SetLocalPosition(position);
     }
+    ++poseCount_;
 }
 
 // --- playback control --------------------------------------------------------------------

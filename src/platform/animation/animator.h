@@ -129,6 +129,10 @@ class Animator : public Component {
                    float normalizedTime = 0);
 
     std::size_t boundBoneCount() const { return bones_.size(); }
+    // Counts the poses written to the bones. Game code that turns bones on top of the pose
+    // after animation compares it with the count it last saw: a culled or disabled animator
+    // wrote nothing new, and turning last frame's turned bones again would wind them up.
+    std::uint64_t poseCount() const { return poseCount_; }
 
   protected:
     void OnEnable() override;
@@ -194,6 +198,7 @@ class Animator : public Component {
     bool transitionFromAnyState_ = false;
 
     float speed_ = 1;
+    std::uint64_t poseCount_ = 0;
     AnimatorCullingMode cullingMode_ = AnimatorCullingMode::AlwaysAnimate;
     bool visible_ = true;
     std::function<bool()> visibility_;

@@ -125,6 +125,19 @@ class alignas(64) Node final : public Object {
         UpdateWorld();
         return world_;
     }
+    // Start loading the node's links and transforms (Prefetch) or its list of children
+    // (PrefetchChildren) into the CPU cache. Code about to walk many cold nodes, such as a
+    // skeleton right after animation, asks for all of them first, so the memory reads overlap
+    // instead of waiting on one another. Changes nothing.
+    void Prefetch() const {
+        __builtin_prefetch(&parent_);
+        __builtin_prefetch(&world_);
+        __builtin_prefetch(&localScale_);
+        __builtin_prefetch(&children_);
+    }
+    void PrefetchChildren() const {
+        if (!children_.empty()) __builtin_prefetch(children_.data());
+    }
 
     // Components.
     template <class T, class... Args>

@@ -31,37 +31,56 @@ Quat Euler(float x, float y, float z) {
     return AngleAxis(y, kUp) * AngleAxis(x, kRight) * AngleAxis(z, kForward);
 }
 
-Vec3 EulerAngles(Quat q) {
+namespace {
+
+// The entries m[row][col] of q's rotation matrix Ry(yaw) · Rx(pitch) · Rz(roll) that the Euler
+// angles are read from: m12 = -sin(pitch), (m10, m11) = cos(pitch)·(sin, cos)(roll),
+// (m02, m22) = cos(pitch)·(sin, cos)(yaw).
+struct EulerBasis {
+    double m00, m02, m10, m11, m12, m20, m22;
+    double cosPitch;
+    bool locked;  // yaw and roll turn about the same axis: m00 = cos(yaw), m20 = -sin(yaw)
+};
+
+// False for a zero quaternion.
+bool BasisOf(Quat q, EulerBasis& m) {
     double w = q.w, x = q.x, y = q.y, z = q.z;
     double norm = std::sqrt(w * w + x * x + y * y + z * z);
-    if (norm == 0.0) return Vec3(0.0f);
+    if (norm == 0.0) return false;
     w /= norm, x /= norm, y /= norm, z /= norm;
+    m.m00 = 1 - 2 * (y * y + z * z);
+    m.m02 = 2 * (x * z + w * y);
+    m.m10 = 2 * (x * y + w * z);
+    m.m11 = 1 - 2 * (x * x + z * z);
+    m.m12 = 2 * (y * z - w * x);
+    m.m20 = 2 * (x * z - w * y);
+    m.m22 = 1 - 2 * (x * x + y * y);
+    m.cosPitch = std::sqrt(m.m10 * m.m10 + m.m11 * m.m11);
+    m.locked = m.cosPitch < kGimbalLockCos;
+    return true;
+}
 
-    // Entries m[row][col] of the rotation matrix Ry(yaw) · Rx(pitch) · Rz(roll):
-    // m12 = -sin(pitch), (m10, m11) = cos(pitch)·(sin, cos)(roll),
-    // (m02, m22) = cos(pitch)·(sin, cos)(yaw).
-    double m00 = 1 - 2 * (y * y + z * z);
-    double m02 = 2 * (x * z + w * y);
-    double m10 = 2 * (x * y + w * z);
-    double m11 = 1 - 2 * (x * x + z * z);
-    double m12 = 2 * (y * z - w * x);
-    double m20 = 2 * (x * z - w * y);
-    double m22 = 1 - 2 * (x * x + y * y);
+constexpr double kRad2Deg = 180.0 / 3.14159265358979323846;
 
-    constexpr double kRad2Deg = 180.0 / 3.14159265358979323846;
-    double cosPitch = std::sqrt(m10 * m10 + m11 * m11);
-    double pitch, yaw, roll;
-    if (cosPitch < kGimbalLockCos) {
-        // Yaw and roll turn about the same axis: with roll 0, m00 = cos(yaw), m20 = -sin(yaw).
-        pitch = m12 < 0 ? 90.0 : -90.0;
-        yaw = std::atan2(-m20, m00) * kRad2Deg;
-        roll = 0.0;
-    } else {
-        pitch = std::atan2(-m12, cosPitch) * kRad2Deg;
-        yaw = std::atan2(m02, m22) * kRad2Deg;
-        roll = std::atan2(m10, m11) * kRad2Deg;
-    }
-    return Vec3(WrapDegrees360(pitch), WrapDegrees360(yaw), WrapDegrees360(roll));
+double YawOf(const EulerBasis& m) {
+    return (m.locked ? std::atan2(-m.m20, m.m00) : std::atan2(m.m02, m.m22)) * kRad2Deg;
+}
+
+}  // namespace
+
+Vec3 EulerAngles(Quat q) {
+    EulerBasis m;
+    if (!BasisOf(q, m)) return Vec3(0.0f);
+    // Locked, the whole turn is reported as yaw (with roll 0).
+    const double pitch =
+        m.locked ? (m.m12 < 0 ? 90.0 : -90.0) : std::atan2(-m.m12, m.cosPitch) * kRad2Deg;
+    const double roll = m.locked ? 0.0 : std::atan2(m.m10, m.m11) * kRad2Deg;
+    return Vec3(WrapDegrees360(pitch), WrapDegrees360(YawOf(m)), WrapDegrees360(roll));
+}
+
+float EulerYaw(Quat q) {
+    EulerBasis m;
+    return BasisOf(q, m) ? WrapDegrees360(YawOf(m)) : 0.0f;
 }
 
 Quat AngleAxis(float degrees, Vec3 axis) {

@@ -22,6 +22,8 @@ inline Quat Euler(Vec3 degrees) {
 // At pitch ±90 (gimbal lock) yaw and roll turn about the same axis; the whole turn is then
 // reported as yaw and roll is 0.
 Vec3 EulerAngles(Quat q);
+// EulerAngles(q).y alone, for code that needs only the heading (two arc tangents fewer).
+float EulerYaw(Quat q);
 
 // `degrees` about `axis` (need not be unit); identity for a zero axis.
 Quat AngleAxis(float degrees, Vec3 axis);

@@ -19,6 +19,7 @@ TEST(Rotation, EulerAnglesRecoversTheAnglesAwayFromGimbalLock) {
                 // With pitch inside (-90, 90) the decomposition is unique.
                 EXPECT_TRUE(AnglesNear(angles, {x, y, z}, 2e-2f)) << x << " " << y << " " << z;
                 EXPECT_TRUE(RotationNear(Euler(angles), Euler(x, y, z)));
+                EXPECT_EQ(EulerYaw(Euler(x, y, z)), angles.y);  // the heading alone, the same
             }
         }
     }
@@ -40,6 +41,7 @@ TEST(Rotation, GimbalLockReportsTheWholeTurnAsYaw) {
         Vec3 angles = EulerAngles(Euler(row.euler));
         EXPECT_TRUE(AnglesNear(angles, row.expected, 0.1f));
         EXPECT_TRUE(RotationNear(Euler(angles), Euler(row.euler), 0.1f));
+        EXPECT_EQ(EulerYaw(Euler(row.euler)), angles.y);
     }
 }
 
@@ -47,6 +49,8 @@ TEST(Rotation, EulerAnglesOfANonUnitQuaternion) {
     Quat q = Euler(20, 40, 60);
     EXPECT_TRUE(AnglesNear(EulerAngles(q * 3.0f), {20, 40, 60}));
     EXPECT_TRUE(AnglesNear(EulerAngles(-q), {20, 40, 60}));
+    EXPECT_EQ(EulerYaw(q * 3.0f), EulerAngles(q * 3.0f).y);
+    EXPECT_EQ(EulerYaw(Quat(0, 0, 0, 0)), 0.0f);
 }
 
 TEST(Rotation, LookRotationPointsForwardAndKeepsUpInPlane) {
