@@ -256,7 +256,15 @@ void PhysicsWorld::Impl::SyncTransforms() {
         bool layersChanged = false;
         const bool uniform = pose.uniform;
         const Quat toBody = glm::inverse(rot);
-        for (ColliderEntry* solid : body.solids) {
+        const std::size_t zones = body.solids.size();
+        for (std::size_t k = 0; k < zones; ++k) {
+            // The zones' records and nodes lie apart too: ask for the next ones early.
+            if (k + 2 < zones) __builtin_prefetch(body.solids[k + 2]);
+            if (k + 1 < zones) {
+                const auto* next = reinterpret_cast<const char*>(body.solids[k + 1]->node);
+                for (int line = 0; line < 3; ++line) __builtin_prefetch(next + 64 * line);
+            }
+            ColliderEntry* solid = body.solids[k];
             Node& at = *solid->node;
             // Reading the pose first brings the chain up to the body into the cache for the
             // walk that clears its marks.
