@@ -19,11 +19,11 @@ namespace dinosim {
 
 class Scene;
 
-// Aligned to a cache line, with the transform first: animating a skeleton and reading its world
-// poses touch two lines per node, the first (parent link, local pose, versions, flags) and the
-// second (the kept world pose); the third holds the scale, seldom other than 1, and the lists of
-// children and components.
-class alignas(64) Node final : public Object {
+// The transform comes first: animating a skeleton and reading its world poses touch only the
+// first 128 bytes of each node (parent link, local pose, flags, the kept world pose); the scale,
+// seldom other than 1, the layer and the lists of children and components follow. (Aligning
+// nodes to cache lines as well made every node allocation dearer than it saved.)
+class Node final : public Object {
   public:
     ~Node() override;
 
@@ -233,14 +233,14 @@ class alignas(64) Node final : public Object {
     mutable std::uint64_t worldFromParent_ = 0;  // the parent's world version it was made from
     mutable WorldPose world_;  // its version is a fresh number each time it is made
     Vec3 localScale_{1, 1, 1};
+    int layer_ = 0;                          // read for every renderer by the visibility pass
     static inline std::uint64_t moves_ = 1;  // moves of every node so far (main thread only)
-    // Walked by posing code and component searches: on the third line, beside the scale.
+    // Walked by posing code and component searches: right after the transform.
     std::vector<std::unique_ptr<Node>> children_;
     std::vector<std::unique_ptr<Component>> components_;
 
     std::string name_;
     std::string tag_ = "Untagged";
-    int layer_ = 0;
     Scene* scene_ = nullptr;
 };
 

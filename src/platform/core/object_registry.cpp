@@ -2,11 +2,6 @@
 
 namespace dinosim {
 
-ObjectRegistry& ObjectRegistry::Instance() {
-    static ObjectRegistry registry;
-    return registry;
-}
-
 Handle ObjectRegistry::Register(Object* object) {
     std::uint32_t index;
     if (!free_.empty()) {

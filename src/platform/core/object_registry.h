@@ -21,7 +21,11 @@ struct Handle {
 
 class ObjectRegistry {
   public:
-    static ObjectRegistry& Instance();
+    // Inline: every weak handle's read goes through it.
+    static ObjectRegistry& Instance() {
+        static ObjectRegistry registry;
+        return registry;
+    }
 
     Handle Register(Object* object);
     void Unregister(Handle handle);
