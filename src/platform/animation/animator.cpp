@@ -267,17 +267,24 @@ void Animator::SamplePose(const Playback& playback, int buffer) {
     const int* bones = curveBones_.data() + stateCurveStart_[playback.state];
     KeyCursor* cursors = cursors_[buffer].data();
     // Each curve's keys are a block of their own: ask for the pair each cursor points at before
-    // blending any, so the fetches overlap.
-    auto prefetchPair = [](const auto& keys, std::uint32_t cursor) {
-        if (keys.empty()) return;
-        const std::size_t at = std::min<std::size_t>(cursor, keys.size() - 1);
-        __builtin_prefetch(&keys[at]);
-        if (at > 0) __builtin_prefetch(&keys[at - 1]);
-    };
+    // blending any, so the fetches overlap. (Written out in the loop: GCC drops a helper call
+    // whose only effect is a prefetch.)
     for (std::size_t c = 0; c < curves.size(); ++c) {
         if (bones[c] < 0) continue;
-        prefetchPair(curves[c].rotations, cursors[c].rotation);
-        prefetchPair(curves[c].positions, cursors[c].position);
+        const auto& rotationKeys = curves[c].rotations;
+        if (!rotationKeys.empty()) {
+            const std::size_t at =
+                std::min<std::size_t>(cursors[c].rotation, rotationKeys.size() - 1);
+            __builtin_prefetch(&rotationKeys[at]);
+            if (at > 0) __builtin_prefetch(&rotationKeys[at - 1]);
+        }
+        const auto& positionKeys = curves[c].positions;
+        if (!positionKeys.empty()) {
+            const std::size_t at =
+                std::min<std::size_t>(cursors[c].position, positionKeys.size() - 1);
+            __builtin_prefetch(&positionKeys[at]);
+            if (at > 0) __builtin_prefetch(&positionKeys[at - 1]);
+        }
     }
     for (std::size_t c = 0; c < curves.size(); ++c) {
         const int bone = bones[c];
