@@ -84,24 +84,17 @@ void Node::MoveUnderNewParent() {
 }
 
 void Node::UpdateWorld() const {
-    if (checkedAt_ == moves_) return;  // nothing anywhere moved since it was last checked
     if (parent_) {
         const Node& p = *parent_;
         p.UpdateWorld();
-        if (!localChanged_ && worldFromParent_ == p.world_.version) {
-            checkedAt_ = moves_;
-            return;
-        }
+        if (!localChanged_ && worldFromParent_ == p.world_.version) return;
         worldFromParent_ = p.world_.version;
         world_.uniform = p.world_.uniform && IsUniform(localScale_);
         world_.position = p.TransformWithCurrentPose(localPosition_);
         world_.rotation = p.world_.rotation * localRotation_;
         world_.scale = p.world_.scale * localScale_;
     } else {
-        if (!localChanged_ && worldFromParent_ == 0) {
-            checkedAt_ = moves_;
-            return;
-        }
+        if (!localChanged_ && worldFromParent_ == 0) return;
         worldFromParent_ = 0;
         world_.uniform = IsUniform(localScale_);
         world_.position = localPosition_;
@@ -109,7 +102,6 @@ void Node::UpdateWorld() const {
         world_.scale = localScale_;
     }
     localChanged_ = false;
-    checkedAt_ = moves_;
     world_.version = ++g_poseVersions;
 }
 

@@ -204,12 +204,10 @@ class Node final : public Object {
     void SetSceneRecursively(Scene* scene);
     Engine& engine() const;
     // The world pose is pulled, not pushed: a move only marks the node, and a reading checks the
-    // chain above it and works out again only what changed. Every move anywhere also counts up
-    // one process-wide number: a pose checked since the last move of any node is still good
-    // without walking its chain, so reading a whole skeleton between moves costs one walk.
+    // chain above it (cheap: ancestors read a moment ago are in the cache) and works out again
+    // only what changed. Checking writes nothing, so still skeletons stay clean in the cache.
     void MarkMoved() {
         localChanged_ = true;
-        ++moves_;
         MarkChangedBelow();
     }
     // Up to the first node already marked: the system that clears the marks clears whole paths
@@ -228,13 +226,11 @@ class Node final : public Object {
     bool movedBelow_ = true;
     bool activeSelf_ = true;
     bool destroyPending_ = false;
-    mutable bool localChanged_ = true;     // moved or changed parent since the world pose was made
-    mutable std::uint64_t checkedAt_ = 0;  // moves_ when the world pose was last known good
+    mutable bool localChanged_ = true;  // moved or changed parent since the world pose was made
     mutable std::uint64_t worldFromParent_ = 0;  // the parent's world version it was made from
     mutable WorldPose world_;  // its version is a fresh number each time it is made
     Vec3 localScale_{1, 1, 1};
-    int layer_ = 0;                          // read for every renderer by the visibility pass
-    static inline std::uint64_t moves_ = 1;  // moves of every node so far (main thread only)
+    int layer_ = 0;  // read for every renderer by the visibility pass
     // Walked by posing code and component searches: right after the transform.
     std::vector<std::unique_ptr<Node>> children_;
     std::vector<std::unique_ptr<Component>> components_;
