@@ -24,6 +24,7 @@
 #include "platform/terrain/island_builder.h"
 #include "platform/terrain/island_generator.h"
 #include "platform/terrain/terrain.h"
+#include "scenes/creature_scene_content.h"
 #include "scenes/island_mood.h"
 #include "scenes/parade/parade_placement.h"
 #include "scenes/sandbox/sandbox_overlay_art.h"
@@ -42,15 +43,6 @@ class SandboxChoice final : public Component {
   public:
     std::string species = kDefaultSandboxSpecies;
 };
-
-Creature& MakeSpecies(Node& root, const std::string& species) {
-    const SpeciesClass* c = FindSpeciesClass(species);
-    return c ? c->addTo(root) : root.AddComponent<Creature>();
-}
-
-bool IsSwimmer(const SpeciesData& s) {
-    return s.canSwim && !s.canWalk && !s.canFly;
-}
 
 std::string KnownSpecies() {
     std::string names;
@@ -88,14 +80,7 @@ std::string SandboxSpecies(Engine& engine) {
 
 void BuildSandboxScene(Scene& scene) {
     std::vector<SpeciesData> species;
-    std::string error;
-    if (!LoadCreatureContent(species, error)) {
-        scene.FailBuild(error);
-        return;
-    }
-    // Templates register once per process; they are shared by every load of the scene.
-    if (!Prefabs::Has(species.front().name)) RegisterCreatureTemplates(species, MakeSpecies);
-    RegisterEffectPrefabs();
+    if (!PrepareCreatureScene(scene, species)) return;
 
     const IslandWorld world = IslandGenerator::Generate(kSandboxIslandSeed);
     const IslandNodes island = BuildIsland(scene, world);
@@ -130,6 +115,7 @@ void BuildSandboxScene(Scene& scene) {
     if (!species.empty()) camera.SetPosition(spots.land.empty() ? Vec3(0, 80, 0) : spots.land[0]);
 
     IslandMood mood;
+    std::string error;
     if (!AddIslandMood(scene, island, presentation, camera, {}, mood, error)) {
         Log::Error("Sandbox: " + error);
     }

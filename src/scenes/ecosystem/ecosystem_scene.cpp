@@ -26,6 +26,7 @@
 #include "scenes/cameras/camera_switch.h"
 #include "scenes/cameras/follow_camera.h"
 #include "scenes/cameras/free_camera.h"
+#include "scenes/creature_scene_content.h"
 #include "scenes/ecosystem/ecosystem_population.h"
 #include "scenes/island_mood.h"
 #include "scenes/parade/parade_follow.h"
@@ -42,11 +43,6 @@ constexpr float kSiteSpacing = 40;               // metres between herds and lon
 constexpr float kSeaSpacing = 14;
 constexpr float kDryMargin = 1.5f;       // a herd member stands this far above the water line
 constexpr float kMaxMemberSlope = 0.3f;  // |normal.x|, |normal.z|
-
-Creature& MakeSpecies(Node& root, const std::string& species) {
-    const SpeciesClass* c = FindSpeciesClass(species);
-    return c ? c->addTo(root) : root.AddComponent<Creature>();
-}
 
 // Up to `count` spots on dry, gentle ground spiralling out from `centre`, about `spacing` apart.
 std::vector<Vec3> SpotsAround(const Terrain& terrain, float waterAltitude, const Vec3& centre,
@@ -147,13 +143,7 @@ void AuthorRoutes(Scene& scene, const Terrain& terrain, float waterAltitude, con
 
 void BuildEcosystemScene(Scene& scene) {
     std::vector<SpeciesData> species;
-    std::string error;
-    if (!LoadCreatureContent(species, error)) {
-        scene.FailBuild(error);
-        return;
-    }
-    if (!Prefabs::Has(species.front().name)) RegisterCreatureTemplates(species, MakeSpecies);
-    RegisterEffectPrefabs();
+    if (!PrepareCreatureScene(scene, species)) return;
 
     const IslandWorld world = IslandGenerator::Generate(kIslandSeed);
     const IslandNodes island = BuildIsland(scene, world);
@@ -176,6 +166,7 @@ void BuildEcosystemScene(Scene& scene) {
     camera.AddComponent<CameraSwitch>();
     // Water volumes give each creature the surface of the water it is in; the day passes.
     IslandMood mood;
+    std::string error;
     if (!AddIslandMood(scene, island, presentation, camera, {}, mood, error)) {
         Log::Error("Ecosystem: " + error);
     }

@@ -23,6 +23,7 @@
 #include "scenes/cameras/camera_switch.h"
 #include "scenes/cameras/follow_camera.h"
 #include "scenes/cameras/free_camera.h"
+#include "scenes/creature_scene_content.h"
 #include "scenes/parade/parade_director.h"
 #include "scenes/parade/parade_follow.h"
 #include "scenes/parade/parade_placement.h"
@@ -34,27 +35,11 @@ namespace {
 constexpr std::uint64_t kParadeIslandSeed = 20240611;
 constexpr float kSpacing = 14;  // metres between neighbours
 
-Creature& MakeSpecies(Node& root, const std::string& species) {
-    const SpeciesClass* c = FindSpeciesClass(species);
-    return c ? c->addTo(root) : root.AddComponent<Creature>();
-}
-
-bool IsSwimmer(const SpeciesData& s) {
-    return s.canSwim && !s.canWalk && !s.canFly;
-}
-
 }  // namespace
 
 void BuildParadeScene(Scene& scene) {
     std::vector<SpeciesData> species;
-    std::string error;
-    if (!LoadCreatureContent(species, error)) {
-        scene.FailBuild(error);
-        return;
-    }
-    // Templates register once per process; they are shared by every load of the scene.
-    if (!Prefabs::Has(species.front().name)) RegisterCreatureTemplates(species, MakeSpecies);
-    RegisterEffectPrefabs();
+    if (!PrepareCreatureScene(scene, species)) return;
 
     const IslandWorld world = IslandGenerator::Generate(kParadeIslandSeed);
     const IslandNodes island = BuildIsland(scene, world);
