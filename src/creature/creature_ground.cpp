@@ -160,7 +160,8 @@ void Creature::GetGroundPos(IkType ikType, Node* RLeg1, Node* RLeg2, Node* RLeg3
         probe.rayLength = 2 * withersSize;
         // A probe two units ahead (a ray from one unit up), in both modes, so that rays and
         // the height field put the body at the same height.
-        const ground::GroundProbe ahead{manager, rb, byRay, 1, 2 * withersSize};
+        ground::GroundProbe ahead = probe;
+        ahead.rayStart = 1;
         Vec3 point, n;
         if (ahead.Sample(position + root.forward() * 2.0f, point, n)) {
             posY = point.y;

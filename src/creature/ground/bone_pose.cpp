@@ -5,14 +5,6 @@
 
 namespace dinosim::ground {
 
-BonePose ChildPose(const BonePose& parent, const Node& child) {
-    BonePose pose;
-    pose.position = parent.Point(child.localPosition());
-    pose.rotation = parent.rotation * child.localRotation();
-    pose.scale = parent.scale * child.localScale();
-    return pose;
-}
-
 BonePose WorldPose(const Node& node) {
     const Node::WorldPose& world = node.worldPose();  // cached on the node while it holds still
     return {world.position, world.rotation, world.scale};
@@ -27,12 +19,12 @@ BonePose TurnAbout(Node& bone, const BonePose& parent, const BonePose& current, 
     if (degrees == 0) return current;
     const Quat world = AngleAxis(degrees, axis) * current.rotation;
     bone.SetLocalRotation(glm::normalize(glm::inverse(parent.rotation) * world));
-    return ChildPose(parent, bone);
+    return Reoriented(parent, bone, current);
 }
 
-BonePose TurnLocal(Node& bone, const BonePose& parent, const Quat& by) {
+BonePose TurnLocal(Node& bone, const BonePose& parent, const BonePose& current, const Quat& by) {
     bone.SetLocalRotation(glm::normalize(bone.localRotation() * by));
-    return ChildPose(parent, bone);
+    return Reoriented(parent, bone, current);
 }
 
 void WarmLimbs(const std::array<LimbBones, 4>& limbs) {

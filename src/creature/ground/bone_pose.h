@@ -7,12 +7,10 @@
 #include <array>
 #include <cstdint>
 
+#include "platform/core/node.h"
 #include "platform/math/types.h"
 
 namespace dinosim {
-
-class Node;
-
 namespace ground {
 
 struct BonePose {
@@ -27,7 +25,23 @@ struct BonePose {
 // The node's world pose.
 BonePose WorldPose(const Node& node);
 // The world pose of `child` under a parent whose world pose is `parent`.
-BonePose ChildPose(const BonePose& parent, const Node& child);
+inline BonePose ChildPose(const BonePose& parent, const Node& child) {
+    BonePose pose;
+    pose.position = parent.Point(child.localPosition());
+    pose.rotation = parent.rotation * child.localRotation();
+    pose.scale = parent.scale * child.localScale();
+    return pose;
+}
+// The world rotation of `child` alone, the same as ChildPose's.
+inline Quat ChildRotation(const Quat& parent, const Node& child) {
+    return parent * child.localRotation();
+}
+// The pose of a bone that turned about its own joint: `current` (its pose under `parent`
+// before the turn) with the rotation its new local rotation gives; place and scale stay.
+inline BonePose Reoriented(const BonePose& parent, const Node& bone, BonePose current) {
+    current.rotation = ChildRotation(parent.rotation, bone);
+    return current;
+}
 
 // Turns `bone` by `degrees` about the world direction `axis` through its joint; `parent` is the
 // world pose of the bone's parent. Returns the bone's new world pose.
@@ -35,8 +49,9 @@ BonePose TurnAbout(Node& bone, const BonePose& parent, float degrees, const Vec3
 // The same for a bone whose current world pose is already known.
 BonePose TurnAbout(Node& bone, const BonePose& parent, const BonePose& current, float degrees,
                    const Vec3& axis);
-// Post-multiplies the bone's local rotation by `by` (a turn about the bone's own axes).
-BonePose TurnLocal(Node& bone, const BonePose& parent, const Quat& by);
+// Post-multiplies the bone's local rotation by `by` (a turn about the bone's own axes);
+// `current` is its world pose before.
+BonePose TurnLocal(Node& bone, const BonePose& parent, const BonePose& current, const Quat& by);
 
 // Starts loading up to four limbs into the CPU cache: each limb's three bones (upper, middle,
 // foot; any may be null), every bone above the upper one, and the foot's first three children

@@ -29,10 +29,20 @@ bool GroundRay(const Vec3& from, float length, const Rigidbody* self, RaycastHit
     return false;
 }
 
+HeightField::HeightField(const Terrain* terrain) {
+    if (!terrain || !terrain->terrainData()) return;
+    data = terrain->terrainData();
+    origin = terrain->position();
+    size = data->size();
+}
+
 GroundProbe GroundProbe::For(const Creature& c, float rayStart, float rayLength) {
     const Manager* manager = c.main.Get();
-    const bool byRay = !manager || manager->useRaycast || !manager->t.Get();
-    return {manager, c.body.Get(), byRay, rayStart, rayLength};
+    const Terrain* terrain = manager ? manager->t.Get() : nullptr;
+    const bool byRay = !manager || manager->useRaycast || !terrain;
+    GroundProbe probe{manager, c.body.Get(), byRay, rayStart, rayLength, {}};
+    if (!byRay) probe.field = HeightField(terrain);
+    return probe;
 }
 
 bool GroundProbe::Sample(const Vec3& at, Vec3& point, Vec3& normal) const {
@@ -41,6 +51,11 @@ bool GroundProbe::Sample(const Vec3& at, Vec3& point, Vec3& normal) const {
         if (!GroundRay(at + kUp * rayStart, rayLength, self, hit)) return false;
         point = hit.point;
         normal = hit.normal;
+        return true;
+    }
+    if (field.data) {
+        point = {at.x, field.HeightAt(at), at.z};
+        normal = field.NormalAt(at);
         return true;
     }
     float height = 0;
@@ -58,6 +73,10 @@ bool GroundProbe::Point(const Vec3& at, Vec3& point) const {
     if (byRay) {
         Vec3 normal;
         return Sample(at, point, normal);
+    }
+    if (field.data) {
+        point = {at.x, field.HeightAt(at), at.z};
+        return true;
     }
     float height = 0;
     if (!manager || !manager->SampleTerrainHeight(at, height)) return false;

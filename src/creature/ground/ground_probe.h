@@ -5,14 +5,34 @@
 
 #include "platform/math/types.h"
 #include "platform/physics/physics_types.h"
+#include "platform/terrain/terrain_data.h"
 
 namespace dinosim {
 
 class Creature;
 class Manager;
 class Rigidbody;
+class Terrain;
 
 namespace ground {
+
+// A terrain's heights and normals as ground adaptation samples them many times a frame: its
+// data and place read once (the same values as Terrain::SampleHeight and SampleNormal).
+struct HeightField {
+    HeightField() = default;
+    explicit HeightField(const Terrain* terrain);
+
+    const TerrainData* data = nullptr;  // null: no terrain to sample
+    Vec3 origin{0}, size{1};
+
+    float HeightAt(const Vec3& p) const {
+        return data->GetInterpolatedHeight((p.x - origin.x) / size.x, (p.z - origin.z) / size.z) +
+               origin.y;
+    }
+    Vec3 NormalAt(const Vec3& p) const {
+        return data->GetInterpolatedNormal((p.x - origin.x) / size.x, (p.z - origin.z) / size.z);
+    }
+};
 
 // The nearest ground within `length` straight below `from`, skipping `self`'s colliders.
 bool GroundRay(const Vec3& from, float length, const Rigidbody* self, RaycastHit& hit);
@@ -27,6 +47,9 @@ struct GroundProbe {
     bool byRay = true;
     float rayStart = 0;   // rays start this far above the point
     float rayLength = 0;  // and reach this far down
+    // In the height-field mode, the manager's terrain read once (For fills it; left empty, the
+    // manager is asked each time).
+    HeightField field;
 
     // The ground point and normal under `at`; false where none is found.
     bool Sample(const Vec3& at, Vec3& point, Vec3& normal) const;

@@ -158,34 +158,17 @@ LegState Back(Creature& c, bool right, bool bipedSet) {
     return {c.BL_HIT, c.BL_Norm, c.BL1, c.BL2, c.BL3, c.BL_Add, a, b, cc, alt};
 }
 
-// The world pose of the bone at `path` under the foot bone (whose pose is `foot`).
-BonePose PoseAt(const Node& footBone, const BonePose& foot, ChildPath path) {
+// The world rotation of the bone at `path` under the foot bone (whose rotation is `foot`);
+// where the rig lacks the child, its parent stands in.
+Quat RotationAt(const Node& footBone, const Quat& foot, ChildPath path) {
     if (path.first < 0) return foot;
     const Node* child = footBone.GetChild(static_cast<std::size_t>(path.first));
     if (!child) return foot;
-    const BonePose first = ChildPose(foot, *child);
+    const Quat first = ChildRotation(foot, *child);
     if (path.second < 0) return first;
     const Node* grandchild = child->GetChild(static_cast<std::size_t>(path.second));
-    return grandchild ? ChildPose(first, *grandchild) : first;
+    return grandchild ? ChildRotation(first, *grandchild) : first;
 }
-
-// The terrain's heights as the solver samples them many times a call: its data and place read
-// once (the same heights as Terrain::SampleHeight).
-struct HeightField {
-    const TerrainData* data = nullptr;
-    Vec3 origin{0}, size{1};
-
-    explicit HeightField(const Terrain* terrain) {
-        if (!terrain || !terrain->terrainData()) return;
-        data = terrain->terrainData();
-        origin = terrain->position();
-        size = data->size();
-    }
-    float HeightAt(const Vec3& p) const {
-        return data->GetInterpolatedHeight((p.x - origin.x) / size.x, (p.z - origin.z) / size.z) +
-               origin.y;
-    }
-};
 
 // What a solver needs of the body once per call.
 struct Body {
@@ -202,17 +185,56 @@ struct Chain {
     void Refresh(int from) {
         for (int i = from; i < 3; ++i) pose[i] = ChildPose(i == 0 ? parent : pose[i - 1], *bone[i]);
     }
-    // The position of the bone at `path` under the foot: only the last step's rotation is
-    // not needed, so the deepest bone is placed by a point rather than a whole pose.
+};
+
+// The bones under the foot bone as the foot stands now: a solver asks for the same toes more
+// than once between two turns (the sole, the side point, the reach, the sole's clearance), so
+// each child's pose is worked out when first asked for and kept.
+class FootChildren {
+  public:
+    FootChildren(const Node& footBone, const BonePose& foot) : bone_(footBone), foot_(foot) {}
+
+    const Node& bone() const { return bone_; }
+
+    BonePose Child(std::size_t i) const {
+        if (i >= kKept) return ChildPose(foot_, *bone_.GetChild(i));
+        if (!known_[i]) {
+            child_[i] = ChildPose(foot_, *bone_.GetChild(i));
+            known_[i] = true;
+        }
+        return child_[i];
+    }
+    // The position of the bone at `path` (the foot bone itself where the rig lacks it).
     Vec3 At(ChildPath path) const {
-        const Node* child = path.first < 0 ? nullptr : bone[2]->GetChild(std::size_t(path.first));
-        if (!child) return pose[2].position;
+        const Node* child = path.first < 0 ? nullptr : bone_.GetChild(std::size_t(path.first));
+        if (!child) return foot_.position;
+        const std::size_t first = std::size_t(path.first);
         const Node* grandchild =
             path.second < 0 ? nullptr : child->GetChild(std::size_t(path.second));
-        if (!grandchild) return pose[2].Point(child->localPosition());
-        return ChildPose(pose[2], *child).Point(grandchild->localPosition());
+        if (!grandchild) {
+            // Only its place is needed: no pose unless one is kept already.
+            return first < kKept && known_[first] ? child_[first].position
+                                                  : foot_.Point(child->localPosition());
+        }
+        return Child(first).Point(grandchild->localPosition());
     }
+
+  private:
+    static constexpr std::size_t kKept = 6;
+    const Node& bone_;
+    const BonePose& foot_;
+    mutable BonePose child_[kKept];
+    mutable bool known_[kKept] = {};
 };
+
+// Euler(pitch, 0, roll) to the bit: the same three factors, with the unit axes' lengths and
+// the zero yaw's sine and cosine known when compiling.
+Quat PitchRoll(float pitch, float roll) {
+    auto turn = [](float degrees, const Vec3& unitAxis) {
+        return glm::angleAxis(degrees * Deg2Rad, unitAxis);
+    };
+    return turn(0, kUp) * turn(pitch, kRight) * turn(roll, kForward);
+}
 
 Vec3 BendAxis(const Chain& ch, const LegPlan& plan, const Body& body, float side) {
     const Vec3 n = glm::cross(ch.pose[1].position - ch.pose[0].position,
@@ -279,12 +301,12 @@ Vec3 SecantNormal(const Vec3& hit, const Vec3& sole, const Vec3& normal) {
 // How high the foot stands: the lowest of its sole points (the bones under the foot bone, down
 // to the toe tips; a flyer's hand leaves its wing out, its hind foot counts the toe tips only)
 // above the ground below each.
-float SoleClearance(const Node& footBone, const BonePose& foot, const LegPlan& plan,
-                    const FootGround& ground) {
+float SoleClearance(const FootChildren& foot, const LegPlan& plan, const FootGround& ground) {
     float lowest = 1e30f;
+    const Node& footBone = foot.bone();
     for (std::size_t i = plan.wingFinger ? 1 : 0; i < footBone.childCount(); ++i) {
         const Node& child = *footBone.GetChild(i);
-        const BonePose pose = ChildPose(foot, child);
+        const BonePose pose = foot.Child(i);
         if (plan.toeRoots || child.childCount() == 0) {
             lowest = std::min(lowest, pose.position.y - ground.Below(pose.position));
         }
@@ -366,12 +388,14 @@ float SolveLeg(const Limb& limb, const LegPlan& plan, LegState s, const Body& bo
              {limb.upperPose, limb.middlePose, limb.foot}};
     if (!limb.posed) ch.Refresh(0);
 
-    const Vec3 soleBefore = ch.At(plan.soleBefore);
+    const FootChildren animated(foot, ch.pose[2]);
+    const Vec3 soleBefore = animated.At(plan.soleBefore);
     const Vec3 hip = ch.pose[0].position;
     const float animatedLength = glm::length(ch.pose[2].position - hip);
     const float side = glm::dot(hip - body.position, body.right) >= 0 ? 1.0f : -1.0f;
-    const float sideFactor = std::clamp(
-        glm::cross(ch.At(plan.sidePoint) - body.position, hip - body.position).y, -1.0f, 1.0f);
+    const float sideFactor =
+        std::clamp(glm::cross(animated.At(plan.sidePoint) - body.position, hip - body.position).y,
+                   -1.0f, 1.0f);
     const Vec3 bend = BendAxis(ch, plan, body, side);
 
     // Hip (or shoulder), then the angle it makes with the foot before the knee bends.
@@ -383,8 +407,8 @@ float SolveLeg(const Limb& limb, const LegPlan& plan, LegState s, const Body& bo
                                body.forward);
     }
     ch.Refresh(1);
-    const float a =
-        Angle(ch.pose[0].position - ch.pose[1].position, ch.pose[0].position - ch.At(plan.reach));
+    const float a = Angle(ch.pose[0].position - ch.pose[1].position,
+                          ch.pose[0].position - FootChildren(foot, ch.pose[2]).At(plan.reach));
 
     // Knee, then the ankle's share of the bend.
     ch.pose[1] = TurnAbout(*ch.bone[1], ch.pose[0], ch.pose[1], plan.knee.Of(s.x1, s.add), bend);
@@ -395,20 +419,20 @@ float SolveLeg(const Limb& limb, const LegPlan& plan, LegState s, const Body& bo
     // The foot's tilt against the ground, sideways (b) and fore and aft (c), then the turns
     // that lay it on the ground.
     const Vec3 n = s.norm;
-    const BonePose rolled = PoseAt(foot, ch.pose[2], plan.rollBone);
-    const BonePose pitched =
+    const Quat rolled = RotationAt(foot, ch.pose[2].rotation, plan.rollBone);
+    const Quat pitched =
         plan.pitchBone.first == plan.rollBone.first && plan.pitchBone.second == plan.rollBone.second
             ? rolled
-            : PoseAt(foot, ch.pose[2], plan.pitchBone);
-    s.b = Angle(rolled.Axis(kRight), n) - 90;
-    s.c = Angle(pitched.Axis(kForward), -n) - 90;
+            : RotationAt(foot, ch.pose[2].rotation, plan.pitchBone);
+    s.b = Angle(rolled * kRight, n) - 90;
+    s.c = Angle(pitched * kForward, -n) - 90;
     for (const FootTurn& turn : plan.feet) {
         if (!turn.used) continue;
         Node* bone = ChildAt(foot, turn.bone);
         if (!bone) continue;
-        const Quat by = Euler(turn.pitch * s.x3, 0, turn.roll * s.x2);
+        const Quat by = PitchRoll(turn.pitch * s.x3, turn.roll * s.x2);
         if (bone == &foot) {
-            ch.pose[2] = TurnLocal(foot, ch.pose[1], by);
+            ch.pose[2] = TurnLocal(foot, ch.pose[1], ch.pose[2], by);
         } else {
             bone->SetLocalRotation(glm::normalize(bone->localRotation() * by));
         }
@@ -422,16 +446,17 @@ float SolveLeg(const Limb& limb, const LegPlan& plan, LegState s, const Body& bo
     } else if (!probe.Point(soleBefore, ground)) {
         ground = GroundUnder(soleBefore, s.hit, s.norm);
     }
-    s.alt = AltitudeError(plan, soleBefore, ch.At(plan.soleAfter), hip, ground, body.up);
+    const FootChildren turned(foot, ch.pose[2]);
+    s.alt = AltitudeError(plan, soleBefore, turned.At(plan.soleAfter), hip, ground, body.up);
     s.a = a;
     if (!planted) return kNoNeed;
-    s.add =
-        Angle(ch.pose[0].position - ch.pose[1].position, ch.pose[0].position - ch.At(plan.reach)) -
-        a;
+    s.add = Angle(ch.pose[0].position - ch.pose[1].position,
+                  ch.pose[0].position - turned.At(plan.reach)) -
+            a;
 
     if (!body.reach) return kNoNeed;
     const FootGround below{body.field, ground, SecantNormal(s.hit, ground, s.norm)};
-    const float clearance = SoleClearance(foot, ch.pose[2], plan, below);
+    const float clearance = SoleClearance(turned, plan, below);
     const float lift = std::max(0.0f, glm::dot(soleBefore - body.floor, body.up));
     return Reach(ch, ch.pose[2].position - kUp * (clearance - lift), bend, animatedLength);
 }
@@ -512,11 +537,19 @@ float KneeTarget(float alt, float limit) {
 
 void SolveLegs(Creature& c, IkType kind, const Limbs& limbs, float, const GroundProbe& probe,
                const Vec3* floor) {
-    const Node& root = c.GetNode();
-    const HeightField field(!probe.byRay && probe.manager ? probe.manager->t.Get() : nullptr);
-    const Body body{
-        root.position(),  root.up(), root.right(), root.forward(), floor ? *floor : root.position(),
-        floor != nullptr, field};
+    const Node::WorldPose& root = c.GetNode().worldPose();
+    // The probe's terrain as it read it, else the manager's (a probe made by hand).
+    const HeightField field = probe.byRay ? HeightField()
+                              : probe.field.data
+                                  ? probe.field
+                                  : HeightField(probe.manager ? probe.manager->t.Get() : nullptr);
+    const Body body{root.position,
+                    root.rotation * kUp,
+                    root.rotation * kRight,
+                    root.rotation * kForward,
+                    floor ? *floor : root.position,
+                    floor != nullptr,
+                    field};
     const bool planted = Planted(c, kind);
     float stretch = -1e30f;  // the most any leg would have to stretch beyond comfortable
     switch (kind) {

@@ -69,7 +69,7 @@ TEST(LegAxes, AKneeAngleLiftsEverySoleAndFootAnglesLayTheFootOnTheGround) {
         Creature& c = w.Place(k.species, 0, 0, 0);
         w.Frames(30);
         Legs legs(c.GetNode(), k.fourLegs);
-        const ground::GroundProbe probe{w.manager, c.body.Get(), false, 0, 0};
+        const ground::GroundProbe probe{w.manager, c.body.Get(), false, 0, 0, {}};
 
         // Bending: every sole rises above its animated place.
         float before[4];
