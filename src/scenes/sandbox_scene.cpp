@@ -84,7 +84,8 @@ void BuildSandboxScene(Scene& scene) {
 
     const IslandWorld world = IslandGenerator::Generate(kSandboxIslandSeed);
     const IslandNodes island = BuildIsland(scene, world);
-    const WorldPresentation presentation = BuildWorldPresentation(scene, world, island);
+    const WorldPresentation presentation =
+        BuildWorldPresentation(scene, world, island, PresentationFor(scene));
 
     const std::string playerSpecies = SandboxSpecies(Engine::Current());
     const auto player = std::find_if(species.begin(), species.end(),

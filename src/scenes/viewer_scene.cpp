@@ -209,7 +209,8 @@ void BuildViewerScene(Scene& scene) {
     RenderSettings::ResetToDefaults();
     const IslandWorld world = IslandGenerator::Generate(kViewerSeed);
     const IslandNodes nodes = BuildIsland(scene, world);
-    const WorldPresentation presentation = BuildWorldPresentation(scene, world, nodes);
+    const WorldPresentation presentation =
+        BuildWorldPresentation(scene, world, nodes, PresentationFor(scene));
 
     const ShoreView view = ChooseShoreView(world);
     // Sunlight from behind the viewer and to one side models the hills; straight from behind

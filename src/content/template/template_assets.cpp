@@ -1,5 +1,9 @@
 #include "content/template/template_assets.h"
 
+#include <algorithm>
+#include <atomic>
+#include <thread>
+
 #include "content/sound/effect_sounds.h"
 #include "content/sound/voice_sounds.h"
 #include "content/texture/eye_textures.h"
@@ -8,6 +12,13 @@
 #include "platform/render/texture.h"
 
 namespace dinosim {
+
+namespace {
+
+// Threads that make species' controllers at once (the calling one included).
+constexpr unsigned kControllerBuildThreads = 4;
+
+}  // namespace
 
 TemplateAssets& TemplateAssets::Shared() {
     static TemplateAssets assets;
@@ -54,9 +65,7 @@ const std::vector<AudioClipPtr>& TemplateAssets::Clips(const SpeciesData& specie
     return clips_.emplace(species.name, std::move(clips)).first->second;
 }
 
-AnimatorControllerPtr TemplateAssets::Controller(const SpeciesData& species, std::string& error) {
-    auto it = controllers_.find(species.name);
-    if (it != controllers_.end()) return it->second;
+bool TemplateAssets::LoadLibrary(std::string& error) {
     if (!library_) {
         library_ = std::make_unique<ControllerLibrary>();
         if (!library_->Load(DefaultControllerPath(), libraryError_)) {
@@ -65,14 +74,54 @@ AnimatorControllerPtr TemplateAssets::Controller(const SpeciesData& species, std
             libraryError_.clear();
         }
     }
-    if (!libraryError_.empty()) {
-        error = libraryError_;
-        return nullptr;
-    }
+    error = libraryError_;
+    return libraryError_.empty();
+}
+
+AnimatorControllerPtr TemplateAssets::Controller(const SpeciesData& species, std::string& error) {
+    auto it = controllers_.find(species.name);
+    if (it != controllers_.end()) return it->second;
+    if (!LoadLibrary(error)) return nullptr;
     SpeciesController built;
     if (!library_->Build(species, built, error)) return nullptr;
     controllers_.emplace(species.name, built.controller);
     return built.controller;
+}
+
+void TemplateAssets::BuildControllers(const std::vector<SpeciesData>& species) {
+    std::string error;
+    if (!LoadLibrary(error)) return;
+    std::vector<const SpeciesData*> missing;
+    for (const SpeciesData& s : species) {
+        const bool listed = std::any_of(missing.begin(), missing.end(),
+                                        [&](const SpeciesData* m) { return m->name == s.name; });
+        if (!listed && !controllers_.count(s.name)) missing.push_back(&s);
+    }
+    // A build reads only the species and the loaded families, and writes only its own result.
+    struct Result {
+        SpeciesController built;
+        std::string error;
+        bool ok = false;
+    };
+    std::vector<Result> results(missing.size());
+    std::atomic<std::size_t> next{0};
+    const ControllerLibrary& library = *library_;
+    auto work = [&] {
+        for (std::size_t i = next++; i < missing.size(); i = next++) {
+            results[i].ok = library.Build(*missing[i], results[i].built, results[i].error);
+        }
+    };
+    const std::size_t workers = std::min<std::size_t>(
+        missing.size(),
+        std::clamp(std::thread::hardware_concurrency(), 1u, kControllerBuildThreads));
+    {
+        std::vector<std::jthread> helpers;
+        for (std::size_t t = 1; t < workers; ++t) helpers.emplace_back(work);
+        work();
+    }
+    for (std::size_t i = 0; i < missing.size(); ++i) {
+        if (results[i].ok) controllers_.emplace(missing[i]->name, results[i].built.controller);
+    }
 }
 
 const SkeletonLayout& TemplateAssets::Layout(const SpeciesData& species) {

@@ -44,6 +44,10 @@ class TemplateAssets {
     // The species' animation controller from the shipped family files; null, with `error`
     // naming the file and the problem, when they cannot be read or lack the species.
     AnimatorControllerPtr Controller(const SpeciesData& species, std::string& error);
+    // Makes the controllers of `species` not made yet, several at once on worker threads (each
+    // species' clips are its own; making them is most of loading the content). Species whose
+    // controller cannot be made are left for Controller() to report.
+    void BuildControllers(const std::vector<SpeciesData>& species);
 
     const SkeletonLayout& Layout(const SpeciesData& species);
 
@@ -62,6 +66,8 @@ class TemplateAssets {
     void Clear();
 
   private:
+    bool LoadLibrary(std::string& error);
+
     std::map<std::string, std::vector<TexturePtr>, std::less<>> skins_;
     std::vector<TexturePtr> eyes_;
     std::map<std::string, AudioClipPtr, std::less<>> shared_;

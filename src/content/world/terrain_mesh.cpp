@@ -60,6 +60,12 @@ void AddSkirt(Mesh& mesh, const std::vector<std::uint32_t>& edge, const Vec3& ou
     }
 }
 
+std::shared_ptr<Mesh> NamedChunkMesh(int chunkX, int chunkZ) {
+    auto mesh = std::make_shared<Mesh>();
+    mesh->name = "Terrain Chunk " + std::to_string(chunkX) + "," + std::to_string(chunkZ);
+    return mesh;
+}
+
 }  // namespace
 
 std::shared_ptr<Mesh> BuildTerrainChunkMesh(const TerrainData& data,
@@ -68,8 +74,7 @@ std::shared_ptr<Mesh> BuildTerrainChunkMesh(const TerrainData& data,
                                             int step) {
     TerrainChunkLayout layout = chunks;
     if (step > 0) layout.step = step;
-    auto mesh = std::make_shared<Mesh>();
-    mesh->name = "Terrain Chunk " + std::to_string(chunkX) + "," + std::to_string(chunkZ);
+    auto mesh = NamedChunkMesh(chunkX, chunkZ);
     const int nx = layout.VerticesAlong(chunkX);
     const int nz = layout.VerticesAlong(chunkZ);
     if (nx < 2 || nz < 2) return mesh;
@@ -126,6 +131,31 @@ std::shared_ptr<Mesh> BuildTerrainChunkMesh(const TerrainData& data,
         AddSkirt(*mesh, east, {1, 0, 0}, options.skirtDepth);
     }
     mesh->RecalculateBounds();
+    return mesh;
+}
+
+std::shared_ptr<Mesh> TerrainChunkOutline(const TerrainData& data, const TerrainChunkLayout& layout,
+                                          int chunkX, int chunkZ,
+                                          const TerrainMeshOptions& options) {
+    auto mesh = NamedChunkMesh(chunkX, chunkZ);
+    const int nx = layout.VerticesAlong(chunkX);
+    const int nz = layout.VerticesAlong(chunkZ);
+    if (nx < 2 || nz < 2) return mesh;
+    const Vec2 cell = data.cellSize();
+    const int x0 = layout.FirstSample(chunkX), z0 = layout.FirstSample(chunkZ);
+    Bounds box;
+    for (int j = 0; j < nz; ++j) {
+        const int z = layout.SampleOf(chunkZ, j);
+        for (int i = 0; i < nx; ++i) {
+            const int x = layout.SampleOf(chunkX, i);
+            const Vec3 p(float(x - x0) * cell.x, data.GetHeight(x, z), float(z - z0) * cell.y);
+            box.Encapsulate(p);
+            // The skirt hangs below the edge vertices.
+            const bool edge = i == 0 || j == 0 || i == nx - 1 || j == nz - 1;
+            if (edge && options.skirtDepth > 0) box.Encapsulate(p - Vec3(0, options.skirtDepth, 0));
+        }
+    }
+    mesh->SetBounds(box);
     return mesh;
 }
 

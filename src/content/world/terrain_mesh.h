@@ -54,4 +54,10 @@ std::shared_ptr<Mesh> BuildTerrainChunkMesh(const TerrainData& data,
                                             int chunkZ, const TerrainMeshOptions& options,
                                             int step = 0);
 
+// The same chunk's name and box (skirt included) without its geometry, for a run that draws
+// nothing: visibility and levels of detail still see the chunk where it stands.
+std::shared_ptr<Mesh> TerrainChunkOutline(const TerrainData& data, const TerrainChunkLayout& layout,
+                                          int chunkX, int chunkZ,
+                                          const TerrainMeshOptions& options);
+
 }  // namespace dinosim

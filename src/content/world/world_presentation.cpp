@@ -17,6 +17,7 @@
 #include "platform/render/material.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/primitive_meshes.h"
+#include "platform/render/render_system.h"
 #include "platform/terrain/island_generator.h"
 #include "platform/terrain/terrain.h"
 
@@ -51,10 +52,13 @@ void BuildGround(Node& terrainNode, const TerrainData& data, const IslandWorld& 
             MeshLodSwitcher::Entry entry;
             // Each level doubles the step, as far as a chunk still has a cell.
             for (int level = 0, step = layout.step;
-                 level <= int(lod.switchDistances.size()) && step <= layout.samplesPerChunk;
+                 options.drawn && level <= int(lod.switchDistances.size()) &&
+                 step <= layout.samplesPerChunk;
                  ++level, step *= 2) {
                 entry.levels.push_back(BuildTerrainChunkMesh(data, layout, cx, cz, mesh, step));
             }
+            if (!options.drawn)
+                entry.levels.push_back(TerrainChunkOutline(data, layout, cx, cz, mesh));
             Node& chunk = ground.CreateChild("Chunk " + Pair(cx, cz));
             chunk.SetLocalPosition({float(layout.FirstSample(cx)) * cell.x, 0,
                                     float(layout.FirstSample(cz)) * cell.y});
@@ -219,12 +223,18 @@ WorldPresentation BuildWorldPresentation(Scene& scene, const IslandWorld& world,
         terrainNode->SetPosition(world.terrainPosition);
     }
     BuildGround(*terrainNode, data, world, options, out);
-    if (options.grass) BuildGrass(*terrainNode, data, world, options, out);
+    if (options.grass && options.drawn) BuildGrass(*terrainNode, data, world, options, out);
     if (options.trees) BuildForest(*terrainNode, data, options, out);
     BuildSeaFloor(*terrainNode, data, options);
     out.water = &BuildWaterSurface(scene, world, nodes, options);
     out.sun = &ApplyDaylight(scene);
     return out;
+}
+
+WorldPresentationOptions PresentationFor(const Scene& scene) {
+    WorldPresentationOptions options;
+    options.drawn = DrawsFrames(scene.engine());
+    return options;
 }
 
 }  // namespace dinosim

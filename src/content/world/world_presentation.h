@@ -44,6 +44,10 @@ struct WorldPresentationOptions {
     float treeLodDistance = 150;  // simple trees beyond
     float seaSize = 4000;         // metres across the drawn water surface
     std::uint64_t seed = 1;       // shades and scatter
+    // False when nothing will be drawn (a headless run): the ground's chunks keep their nodes,
+    // renderers and boxes (visibility and levels of detail still run) without geometry, and
+    // the grass, which only ever shows near the camera, is not made at all.
+    bool drawn = true;
 };
 
 struct WorldPresentation {
@@ -62,5 +66,8 @@ struct WorldPresentation {
 WorldPresentation BuildWorldPresentation(Scene& scene, const IslandWorld& world,
                                          const IslandNodes& nodes,
                                          const WorldPresentationOptions& options = {});
+
+// The default options, drawn only when the scene's engine draws frames.
+WorldPresentationOptions PresentationFor(const Scene& scene);
 
 }  // namespace dinosim

@@ -280,11 +280,12 @@ class Reader {
 
 }  // namespace
 
-bool ParseSpeciesBehaviour(std::string_view text, std::string_view sourceName,
-                           std::string_view species, SpeciesBehaviour& out, std::string& error) {
+namespace {
+
+// The species' behaviour from the family file's parsed document.
+bool ReadSpeciesBehaviour(const Json& doc, std::string_view sourceName, std::string_view species,
+                          SpeciesBehaviour& out, std::string& error) {
     Reader r(sourceName, error);
-    Json doc;
-    if (!ParseJsonText(text, sourceName, doc, error)) return false;
     if (!doc.is_object()) return r.Fail("", "not a JSON object");
     if (!doc.contains("behaviour") || !doc["behaviour"].is_object())
         return r.Fail("behaviour", "missing (the family's state table and voices)");
@@ -378,7 +379,35 @@ bool ParseSpeciesBehaviour(std::string_view text, std::string_view sourceName,
     return true;
 }
 
+}  // namespace
+
+bool ParseSpeciesBehaviour(std::string_view text, std::string_view sourceName,
+                           std::string_view species, SpeciesBehaviour& out, std::string& error) {
+    Json doc;
+    if (!ParseJsonText(text, sourceName, doc, error)) return false;
+    return ReadSpeciesBehaviour(doc, sourceName, species, out, error);
+}
+
 namespace {
+
+// A family file read and parsed once, however many species it lists.
+struct FamilyDocument {
+    Json doc;
+    std::string error;  // empty when the file could be read and parsed
+};
+
+const FamilyDocument& FamilyFile(const std::filesystem::path& file) {
+    static std::map<std::string, std::unique_ptr<FamilyDocument>> parsed;
+    auto& slot = parsed[file.string()];
+    if (!slot) {
+        slot = std::make_unique<FamilyDocument>();
+        std::string text;
+        if (ReadInputFile(file, InputKind::Data, text, slot->error)) {
+            ParseJsonText(text, file.filename().string(), slot->doc, slot->error);
+        }
+    }
+    return *slot;
+}
 
 struct LoadedBehaviour {
     SpeciesBehaviour behaviour;
@@ -397,10 +426,10 @@ LoadedBehaviour& Loaded(std::string_view family, std::string_view species) {
     auto& slot = loaded[key];
     if (!slot) {
         slot = std::make_unique<LoadedBehaviour>();
-        std::string text;
-        if (!ReadInputFile(file, InputKind::Data, text, slot->error) ||
-            !ParseSpeciesBehaviour(text, file.filename().string(), species, slot->behaviour,
-                                   slot->error)) {
+        const FamilyDocument& family = FamilyFile(file);
+        slot->error = family.error;
+        if (!family.error.empty() || !ReadSpeciesBehaviour(family.doc, file.filename().string(),
+                                                           species, slot->behaviour, slot->error)) {
             slot->behaviour = SpeciesBehaviour{};
             slot->behaviour.species = std::string(species);
         }

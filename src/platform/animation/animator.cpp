@@ -76,6 +76,7 @@ void Animator::ResetToDefaults() {
 
 void Animator::Bind() {
     bindingDirty_ = false;
+    boneNodesResolvedAt_ = ~std::uint64_t{0};
     std::vector<BoneBinding> previous;
     previous.swap(bones_);
     curveBones_.clear();
@@ -297,14 +298,21 @@ void Animator::SamplePose(const Playback& playback, int buffer) {
     }
 }
 
+void Animator::ResolveBoneNodes() {
+    const ObjectRegistry& registry = ObjectRegistry::Instance();
+    if (boneNodesResolvedAt_ == registry.DestroyedCount() && boneNodes_.size() == bones_.size())
+        return;
+    boneNodes_.resize(bones_.size());
+    for (std::size_t i = 0; i < bones_.size(); ++i) boneNodes_[i] = bones_[i].node.Get();
+    boneNodesResolvedAt_ = registry.DestroyedCount();
+}
+
 void Animator::WritePose() {
     if (bones_.empty()) return;
+    ResolveBoneNodes();
     // The bones' nodes are seldom in the cache by now: ask for them before sampling, so they
     // arrive while the keys are blended.
-    boneNodes_.resize(bones_.size());
-    for (std::size_t i = 0; i < bones_.size(); ++i) {
-        Node* bone = bones_[i].node.Get();
-        boneNodes_[i] = bone;
+    for (Node* bone : boneNodes_) {
         if (bone) __builtin_prefetch(bone, 1);
     }
     SamplePose(current_, 0);

@@ -172,6 +172,7 @@ class Animator : public Component {
     void Bind();
     void SamplePose(const Playback& playback, int buffer);
     void WritePose();
+    void ResolveBoneNodes();
 
     // Parameter index for `id`, or -1 after warning once about `name` (or the id).
     int ResolveParameter(int id, std::string_view name, AnimatorParameterType type) const;
@@ -216,7 +217,10 @@ class Animator : public Component {
         std::uint32_t position = 0;
     };
     std::vector<KeyCursor> cursors_[2];
-    std::vector<Node*> boneNodes_;  // WritePose's scratch: the bones' nodes, found before sampling
+    // The bones' nodes as last resolved, kept while no object anywhere was destroyed since
+    // (resolving every bone's handle each frame is a cold read per bone).
+    std::vector<Node*> boneNodes_;
+    std::uint64_t boneNodesResolvedAt_ = ~std::uint64_t{0};  // the registry's destroyed count
 
     // Transitions without an exit time depend only on the parameters and the state: once none
     // of them matched, they are not tried again until a parameter or the state changes.

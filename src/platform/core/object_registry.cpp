@@ -23,6 +23,7 @@ void ObjectRegistry::Unregister(Handle handle) {
     ++slot.generation;
     if (slot.generation == 0) slot.generation = 1;  // 0 never names a live object
     free_.push_back(handle.index);
+    ++destroyed_;
 }
 
 }  // namespace dinosim

@@ -35,6 +35,9 @@ class ObjectRegistry {
         return slot.generation == handle.generation ? slot.object : nullptr;
     }
     std::size_t LiveCount() const { return slots_.size() - free_.size(); }
+    // Counts the objects destroyed so far: while it stands still, every handle resolved before
+    // still names the same object, so a reader may keep the pointers it resolved.
+    std::uint64_t DestroyedCount() const { return destroyed_; }
 
   private:
     struct Slot {
@@ -43,6 +46,7 @@ class ObjectRegistry {
     };
     std::vector<Slot> slots_;
     std::vector<std::uint32_t> free_;
+    std::uint64_t destroyed_ = 0;
 };
 
 // Base of everything a handle can point at. Registers itself on construction and leaves the

@@ -142,4 +142,9 @@ bool RenderSystem::SaveScreenshot(const std::string& path, std::string& error) {
     return WritePng(path, rgba, width, height, error);
 }
 
+bool DrawsFrames(const Engine& engine) {
+    const RenderSystem* render = engine.GetModule<RenderSystem>();
+    return render && !render->headless();
+}
+
 }  // namespace dinosim

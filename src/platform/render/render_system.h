@@ -26,6 +26,7 @@
 namespace dinosim {
 
 class Camera;
+class Engine;
 class GuiContext;
 class Window;
 namespace gl {
@@ -87,5 +88,9 @@ class RenderSystem final : public EngineModule {
     bool guiComposited_ = true;  // this frame's GUI is already in the frame target
     int appliedVSync_ = -1;
 };
+
+// Whether `engine` draws its frames (it has a render system with a window). Presentation that
+// only ever shows on screen need not be made when it does not.
+bool DrawsFrames(const Engine& engine);
 
 }  // namespace dinosim

@@ -147,7 +147,8 @@ void BuildEcosystemScene(Scene& scene) {
 
     const IslandWorld world = IslandGenerator::Generate(kIslandSeed);
     const IslandNodes island = BuildIsland(scene, world);
-    const WorldPresentation presentation = BuildWorldPresentation(scene, world, island);
+    const WorldPresentation presentation =
+        BuildWorldPresentation(scene, world, island, PresentationFor(scene));
     const Terrain& terrain = *island.terrain;
     const float waterAltitude = world.waterAltitude;
 

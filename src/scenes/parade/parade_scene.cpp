@@ -43,7 +43,7 @@ void BuildParadeScene(Scene& scene) {
 
     const IslandWorld world = IslandGenerator::Generate(kParadeIslandSeed);
     const IslandNodes island = BuildIsland(scene, world);
-    BuildWorldPresentation(scene, world, island);
+    BuildWorldPresentation(scene, world, island, PresentationFor(scene));
 
     int landCount = 0, waterCount = 0;
     for (const SpeciesData& s : species) (IsSwimmer(s) ? waterCount : landCount) += 1;

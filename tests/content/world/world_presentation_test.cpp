@@ -119,6 +119,30 @@ TEST_F(WorldPresentationTest, GroundVerticesLieOnTheHeightFieldAtEveryLevel) {
     }
 }
 
+// A run that draws nothing keeps every chunk where it stands, in the drawn mesh's box, without
+// building geometry or grass; what the frame reads headless (boxes, the water) is unchanged.
+TEST_F(WorldPresentationTest, UndrawnGroundKeepsItsChunksAndBoxesWithoutGeometry) {
+    Engine engine;
+    const IslandNodes nodes = BuildIsland(engine.activeScene(), LightIsland());
+    WorldPresentationOptions options = PresentationFor(engine.activeScene());
+    ASSERT_FALSE(options.drawn);  // no render system with a window
+    const WorldPresentation outline =
+        BuildWorldPresentation(engine.activeScene(), LightIsland(), nodes, options);
+    ASSERT_EQ(outline.terrainChunks.size(), shown_.terrainChunks.size());
+    EXPECT_TRUE(outline.grassPatches.empty());
+    EXPECT_EQ(outline.treeBatches.size(), shown_.treeBatches.size());
+    EXPECT_NE(outline.water, nullptr);
+    for (std::size_t i = 0; i < outline.terrainChunks.size(); ++i) {
+        const MeshRenderer& drawn = *shown_.terrainChunks[i];
+        const MeshRenderer& undrawn = *outline.terrainChunks[i];
+        EXPECT_EQ(undrawn.GetNode().name(), drawn.GetNode().name());
+        EXPECT_EQ(undrawn.mesh->vertexCount(), 0u);
+        const Bounds a = drawn.mesh->bounds(), b = undrawn.mesh->bounds();
+        EXPECT_LT(glm::distance(a.min(), b.min()) + glm::distance(a.max(), b.max()), 1e-4f)
+            << drawn.GetNode().name();
+    }
+}
+
 TEST_F(WorldPresentationTest, GrassGrowsOnlyOnGrassyCellsOnTheGroundAboveTheBeach) {
     ASSERT_FALSE(shown_.grassPatches.empty());
     const Terrain& terrain = *nodes_.terrain;

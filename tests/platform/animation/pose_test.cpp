@@ -146,6 +146,26 @@ class Steering : public Component {
     }
 };
 
+// Animators keep their bones' nodes between frames; a bone destroyed meanwhile is left alone
+// from then on, and the others keep their pose (under ASan a stale pointer would show).
+TEST_F(Pose, ABoneDestroyedBetweenFramesIsNoLongerWritten) {
+    auto swing = std::make_shared<AnimationClip>("swing", 1.0f, true);
+    swing->AddRotationKey("Spine", 0, kWalkPose).AddRotationKey("Spine", 1, kWalkPose);
+    swing->AddRotationKey("Tail", 0, kBitePose).AddRotationKey("Tail", 1, kBitePose);
+    AnimatorControllerBuilder b("Test");
+    b.AddState("T|Swing", swing).Loop(true);
+    animator.SetController(b.Build());
+    engine.RunFrame(0.25);
+    EXPECT_TRUE(SameRotation(tail.localRotation(), kBitePose));
+    for (Node* bone : {&tail, &head}) {
+        bone->Destroy();
+        engine.RunFrame(0.25);  // destroyed at the end of this frame
+        spine.SetLocalRotation(IdentityQuat());
+        engine.RunFrame(0.25);
+        EXPECT_TRUE(SameRotation(spine.localRotation(), kWalkPose));
+    }
+}
+
 TEST_F(Pose, TheFrameAnimatesAfterUpdateAndBeforeLateUpdate) {
     auto& steering = root.AddComponent<Steering>();
     steering.bone = &spine;
