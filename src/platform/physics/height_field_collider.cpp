@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <string>
 
-#include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
 #include "platform/core/log.h"
 #include "platform/core/node.h"
 
 #include "platform/physics/physics_internal.h"
+#include "platform/physics/terrain_contact.h"
 
 namespace dinosim {
 
@@ -41,9 +41,9 @@ ShapeBuild HeightFieldCollider::CreateShape(const Vec3& absScale) const {
     if (!heights_) return build;
     const auto [lo, hi] = std::minmax_element(heights_->begin(), heights_->end());
     const float minH = *lo, maxH = *hi;
-    auto shape = std::make_unique<btHeightfieldTerrainShape>(samplesX_, samplesZ_, heights_->data(),
-                                                             minH, maxH, /*upAxis=*/1,
-                                                             /*flipQuadEdges=*/false);
+    // Bullet's height field, whose grid the terrain contacts read (terrain_contact.h).
+    auto shape = std::make_unique<physics_detail::TerrainGridShape>(samplesX_, samplesZ_,
+                                                                    heights_->data(), minH, maxH);
     shape->setLocalScaling(btVector3(size_.x / float(samplesX_ - 1) * absScale.x, absScale.y,
                                      size_.y / float(samplesZ_ - 1) * absScale.z));
     // Long oblique rays walk the grid instead of testing every triangle under their bounds.

@@ -12,6 +12,7 @@
 #include "platform/physics/physics_internal.h"
 #include "platform/physics/physics_layers.h"
 #include "platform/physics/rigidbody.h"
+#include "platform/physics/terrain_contact.h"
 
 namespace dinosim {
 
@@ -116,6 +117,8 @@ PhysicsWorld::Impl::Impl()
     // each shape's own entry, so any number of worlds can share it.
     gCompoundChildShapePairCallback = ChildPairCollides;
     gCompoundCompoundChildShapePairCallback = ChildPairCollides;
+    // Zones against the terrain: our own contacts from the height grid (terrain_contact.h).
+    RegisterTerrainContacts(dispatcher);
 }
 
 PhysicsWorld::Impl::~Impl() {
