@@ -251,6 +251,14 @@ class Creature : public Component,
     // what the last goal counted once it is dropped.
     void NoteAIBehavior();
 
+    // The creature a contact names (ManageCollision). A creature touching another one gets a run
+    // of contacts with the same body, one per pair of zones, every step: the last answer is kept
+    // for that body (a body's zones all belong to the creature on or above its node).
+    Creature* TouchedCreature(const Collision& col);
+    Ref<Rigidbody> touchedBody_;
+    Ref<Creature> touchedCreature_;
+    bool touchedIsCreature_ = false;
+
     Event<>::Id failedListener_ = 0;
     std::uint64_t steeredPose_ = 0;   // the animator's pose count the turns last went on
     std::vector<NodeRef> headChain_;  // the head tip and its ancestors below the root

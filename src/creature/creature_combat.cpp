@@ -54,7 +54,7 @@ void Creature::ManageCollision(const Collision& col, const std::vector<Ref<Audio
                                const AudioClipPtr& pain, const AudioClipPtr& Hit_jaw,
                                const AudioClipPtr& Hit_head, const AudioClipPtr& Hit_tail) {
     if (!col.collider) return;
-    Creature* other = col.collider->GetNode().GetComponentInParent<Creature>();
+    Creature* other = TouchedCreature(col);
     Node& self = GetNode();
     const Vec3 contact = FirstContactPoint(col, self.position());
 
@@ -161,6 +161,20 @@ void Creature::ManageCollision(const Collision& col, const std::vector<Ref<Audio
         lookTGT = head ? head->position() : otherNode.position();
         posCOL = contact;
     }
+}
+
+Creature* Creature::TouchedCreature(const Collision& col) {
+    Rigidbody* touched = col.rigidbody;
+    if (!touched) return col.collider->GetNode().GetComponentInParent<Creature>();
+    if (touchedBody_.Get() == touched) {
+        Creature* known = touchedCreature_.Get();
+        if (known || !touchedIsCreature_) return known;
+    }
+    Creature* found = touched->GetNode().GetComponentInParent<Creature>();
+    touchedBody_ = touched;
+    touchedCreature_ = found;
+    touchedIsCreature_ = found != nullptr;
+    return found;
 }
 
 void Creature::OnCollisionExit(const Collision& collision) {

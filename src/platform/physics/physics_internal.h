@@ -72,26 +72,29 @@ struct ObjectInfo {
 };
 
 struct ColliderEntry {
-    Collider* component = nullptr;
+    // What the pose sync reads for every moved zone, together at the front of the record: the
+    // sync asks for the records of the bodies ahead a line or two each.
     Node* node = nullptr;  // the component's node, read every step without touching the component
-    std::uint32_t id = 0;  // registration order: events are ordered by it
+    std::uint64_t seenPose = 0;  // the node's pose version when it was last read
     int layer = 0;
-    bool trigger = false;
-    bool touchesTerrain = true;
-    const CollisionMatrix* matrix = nullptr;
-
-    std::unique_ptr<btCollisionShape> shape;  // null for an empty height field
-    std::shared_ptr<const void> shapeData;
-    Vec3 shapeOffset{0};
+    int childIndex = -1;  // in the owner's compound
+    Vec3 childPos{0};     // pose in the owner's frame as last placed
+    Quat childRot{1, 0, 0, 0};
     Vec3 shapeScale{1};    // absolute world scale the shape was built for
     Vec3 originOffset{0};  // see ShapeOriginOffset, worked out when the shape is built
+    std::unique_ptr<btCollisionShape> shape;  // null for an empty height field
+
+    Collider* component = nullptr;
+    std::uint32_t id = 0;  // registration order: events are ordered by it
+    bool trigger = false;
+    bool touchesTerrain = true;
+    bool resyncSolids = true;  // read every zone at the next sync, moved or not
+    const CollisionMatrix* matrix = nullptr;
+
+    std::shared_ptr<const void> shapeData;
+    Vec3 shapeOffset{0};
 
     BodyEntry* body = nullptr;  // owner (compound child or riding trigger); null when static
-    int childIndex = -1;        // in the owner's compound
-    Vec3 childPos{0};           // pose in the owner's frame as last placed
-    Quat childRot{1, 0, 0, 0};
-    std::uint64_t seenPose = 0;  // the node's pose version when it was last read
-    bool resyncSolids = true;    // read every zone at the next sync, moved or not
 
     std::unique_ptr<btCollisionObject> object;  // standalone: static colliders and triggers
     ObjectInfo info;
@@ -280,6 +283,9 @@ struct PhysicsWorld::Impl {
 
     // Records first, so they outlive the Bullet world that refers to their objects.
     std::vector<std::unique_ptr<physics_detail::ColliderEntry>> colliders;
+    // By slot in `colliders`: 1 for a static collider or trigger with a Bullet object of its
+    // own. The sync walks these flags instead of every zone's record.
+    std::vector<std::uint8_t> staticObjects;
     std::vector<std::unique_ptr<physics_detail::BodyEntry>> bodies;
     std::uint32_t nextColliderId = 1;
     std::vector<physics_detail::BodyEntry*> pendingAdds;

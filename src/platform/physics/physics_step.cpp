@@ -4,6 +4,7 @@
 #include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 
 #include <cmath>
+#include <cstddef>
 
 #include "platform/core/engine.h"
 #include "platform/core/node.h"
@@ -80,6 +81,51 @@ Quat FromRotationVector(const Vec3& turn) {
     for (int line = 0; line < 3; ++line) __builtin_prefetch(node + 64 * line);
     for (int line = 0; line < 5; ++line) __builtin_prefetch(component + 64 * line);
     for (int line : {0, 1, 3, 6}) __builtin_prefetch(body + 64 * line);
+}
+
+// The zones of the bodies about to be synced, in stages that each read what the stage before
+// asked for: four bodies ahead the list of zones and the compound, three ahead the zones'
+// records, two ahead their nodes, shapes and Bullet's child records, one ahead the bones the
+// zones hang from. A body's zones lie all over memory; asked for one at a time they would make
+// every zone wait for its own reads.
+bool ZonesWillBeRead(const BodyEntry& body) {
+    return body.resyncSolids || body.node->movedBelow();
+}
+
+[[gnu::always_inline]] inline void PrefetchZonesAhead(
+    const std::vector<std::unique_ptr<BodyEntry>>& bodies, std::size_t i) {
+    const std::size_t n = bodies.size();
+    if (i + 4 < n && ZonesWillBeRead(*bodies[i + 4])) {
+        const BodyEntry& b = *bodies[i + 4];
+        const auto* list = reinterpret_cast<const char*>(b.solids.data());
+        const std::size_t bytes = b.solids.size() * sizeof(ColliderEntry*);
+        for (std::size_t at = 0; at < bytes; at += 64) __builtin_prefetch(list + at);
+        __builtin_prefetch(b.compound.get());
+    }
+    if (i + 3 < n && ZonesWillBeRead(*bodies[i + 3])) {
+        for (const ColliderEntry* zone : bodies[i + 3]->solids) {
+            const auto* entry = reinterpret_cast<const char*>(zone);
+            __builtin_prefetch(entry);
+            __builtin_prefetch(entry + 64);
+            __builtin_prefetch(entry + offsetof(ColliderEntry, shape));
+        }
+    }
+    if (i + 2 < n && ZonesWillBeRead(*bodies[i + 2])) {
+        const BodyEntry& b = *bodies[i + 2];
+        const btCompoundShapeChild* children = b.compound->getChildList();
+        for (const ColliderEntry* zone : b.solids) {
+            zone->node->Prefetch();
+            const auto* child = reinterpret_cast<const char*>(children + zone->childIndex);
+            __builtin_prefetch(child);
+            __builtin_prefetch(child + sizeof(btCompoundShapeChild) - 1);
+            __builtin_prefetch(zone->shape.get());
+        }
+    }
+    if (i + 1 < n && ZonesWillBeRead(*bodies[i + 1])) {
+        for (const ColliderEntry* zone : bodies[i + 1]->solids) {
+            if (const Node* bone = zone->node->parent()) bone->Prefetch();
+        }
+    }
 }
 
 // A pair of bodies that both sleep and touch nowhere does nothing in a step, yet Bullet walks
@@ -228,6 +274,7 @@ void PhysicsWorld::Impl::SyncTransforms() {
     // since the pose was last read.
     for (std::size_t i = 0; i < bodies.size(); ++i) {
         PrefetchAhead(bodies, i);
+        PrefetchZonesAhead(bodies, i);
         BodyEntry& body = *bodies[i];
         Node& node = *body.node;
         // A scene root with nothing moved on it or below it since the last look (a sleeping
@@ -258,12 +305,6 @@ void PhysicsWorld::Impl::SyncTransforms() {
         const Quat toBody = glm::inverse(rot);
         const std::size_t zones = body.solids.size();
         for (std::size_t k = 0; k < zones; ++k) {
-            // The zones' records and nodes lie apart too: ask for the next ones early.
-            if (k + 2 < zones) __builtin_prefetch(body.solids[k + 2]);
-            if (k + 1 < zones) {
-                const auto* next = reinterpret_cast<const char*>(body.solids[k + 1]->node);
-                for (int line = 0; line < 3; ++line) __builtin_prefetch(next + 64 * line);
-            }
             ColliderEntry* solid = body.solids[k];
             Node& at = *solid->node;
             // Reading the pose first brings the chain up to the body into the cache for the
@@ -314,8 +355,8 @@ void PhysicsWorld::Impl::SyncTransforms() {
             if (body.body->isInWorld()) world.refreshBroadphaseProxy(body.body.get());
         }
     }
-    for (auto& collider : colliders) {
-        if (collider->object && !collider->body) SyncStandalone(*collider);
+    for (std::size_t slot = 0; slot < staticObjects.size(); ++slot) {
+        if (staticObjects[slot]) SyncStandalone(*colliders[slot]);
     }
     for (std::size_t i = 0; i < rebuildScratch.size(); ++i) RebuildCollider(*rebuildScratch[i]);
     aabbsStale = true;

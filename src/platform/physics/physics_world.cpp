@@ -223,6 +223,7 @@ void PhysicsWorld::Register(Collider& collider) {
     entry.matrix = &w.matrix;
     entry.slot = w.colliders.size();
     w.colliders.push_back(std::move(owned));
+    w.staticObjects.push_back(0);
     collider.entry_ = &entry;
     collider.world_ = this;
 
@@ -245,6 +246,8 @@ void PhysicsWorld::Unregister(Collider& collider, bool deliverExits) {
     std::swap(w.colliders[slot], w.colliders.back());
     w.colliders[slot]->slot = slot;
     w.colliders.pop_back();
+    w.staticObjects[slot] = w.staticObjects.back();
+    w.staticObjects.pop_back();
     if (deliverExits) w.Deliver();
 }
 
@@ -305,6 +308,7 @@ void PhysicsWorld::Impl::Unplace(ColliderEntry& entry, bool rebuildOwner) {
     if (entry.object) {
         world.removeCollisionObject(entry.object.get());
         entry.object.reset();
+        staticObjects[entry.slot] = 0;
     }
     BodyEntry* owner = entry.body;
     entry.body = nullptr;
@@ -343,6 +347,7 @@ void PhysicsWorld::Impl::CreateStandalone(ColliderEntry& entry) {
     world.addCollisionObject(object.get(), btBroadphaseProxy::DefaultFilter,
                              btBroadphaseProxy::AllFilter);
     entry.object = std::move(object);
+    staticObjects[entry.slot] = entry.body ? 0 : 1;
 }
 
 // --- bodies ----------------------------------------------------------------------------

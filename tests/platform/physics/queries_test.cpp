@@ -121,6 +121,36 @@ TEST_F(QueriesTest, ShapesFollowTheirCentreNodeScaleAndAxis) {
     }
 }
 
+// Static colliders moved by hand are found where they now stand: those registered before and
+// after one that left the world (which reorders the world's records), and the collider of a
+// body that was switched off (static from then on).
+TEST_F(QueriesTest, StaticCollidersMovedByHandAreFoundWhereTheyNowStand) {
+    Node& first = StaticBox("first", {30, 0, 0}, {1, 1, 1});
+    Node& crate = StaticBox("crate", {36, 0, 0}, {1, 1, 1});
+    Rigidbody& crateBody = crate.AddComponent<Rigidbody>();
+    crateBody.SetKinematic(true);
+    Node& leaving = StaticBox("leaving", {32, 0, 0}, {1, 1, 1});
+    Node& last = StaticBox("last", {34, 0, 0}, {1, 1, 1});
+    Step();
+    leaving.SetActive(false);
+    crateBody.SetEnabled(false);
+    struct Case {
+        Node* node;
+        float x;
+    };
+    const Case cases[] = {{&first, 30}, {&last, 34}, {&crate, 36}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.node->name());
+        c.node->SetPosition({c.x, 0, 10});
+        Step();
+        RaycastHit hit;
+        ASSERT_TRUE(world.Raycast({c.x, 10, 10}, {0, -1, 0}, hit, 20));
+        EXPECT_EQ(hit.node(), c.node);
+        EXPECT_NEAR(hit.point.y, 0.5f, 1e-3f);
+        EXPECT_FALSE(world.Raycast({c.x, 10, 0}, {0, -1, 0}, hit, 9.9f));
+    }
+}
+
 TEST_F(QueriesTest, RaysLinesAndAllHits) {
     RaycastHit hit;
     EXPECT_FALSE(world.Raycast({0, 10, 0}, {0, -1, 0}, hit, 3.0f));  // too short to reach
