@@ -109,7 +109,11 @@ class Creature : public Component,
     // --- locomotion (creature_locomotion.cpp) --------------------------------------------
     void Move(const Vec3& dir, float force = 0, bool jump = false);
     void ApplyGravity(float multiplier = 1);
+    // Asks this step's support to hold the goal height (posY); SettleSupport does it.
     void ApplyYPos();
+    // The end of the support, after the state code of the step: the vertical velocity aimed at
+    // the goal height, and a body caught under the terrain put back on top of it.
+    void SettleSupport();
     void IncreaseSpeedWhileWalking();
     bool CanIncreaseWalkingSpeed() const { return walkingSpeedChange <= 0; }
     // The walking species' support against gravity (flyers and swimmers have their own).
@@ -250,6 +254,10 @@ class Creature : public Component,
     // After an AI step: notes a change of behaviour (visited list, the run's census) and forgets
     // what the last goal counted once it is dropped.
     void NoteAIBehavior();
+    // The two halves of SettleSupport (creature_locomotion.cpp).
+    void HoldGoalHeight(Rigidbody& rb, const Manager* manager, bool pushedUp, bool walking);
+    void LiftOutOfTerrain(Rigidbody& rb, const Manager* manager);
+    float GroundRise(const Manager* manager, const Vec3& position, const Vec3& velocity) const;
 
     // The creature a contact names (ManageCollision). A creature touching another one gets a run
     // of contacts with the same body, one per pair of zones, every step: the last answer is kept

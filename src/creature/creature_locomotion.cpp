@@ -6,12 +6,24 @@
 #include "creature/creature.h"
 #include "creature/manager.h"
 #include "platform/core/node.h"
+#include "platform/core/time.h"
 #include "platform/math/math.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics_types.h"
 #include "platform/physics/rigidbody.h"
 
 namespace dinosim {
+
+namespace {
+// Seconds in which the support closes the gap to the goal height.
+constexpr float kGoalHeightResponse = 0.1f;
+// Ground whose normal is flatter than this is a wall: it gives no rise to follow.
+constexpr float kMinFollowNormalY = 0.5f;
+// A body is caught under the terrain when its root is this far under the ground (× its size,
+// but half a metre at most), or its centre of mass this share of its size.
+constexpr float kCaughtRootDepth = 0.5f;
+constexpr float kCaughtCentreDepth = 0.1f;
+}  // namespace
 
 void Creature::Move(const Vec3& dir, float force, bool jump) {
     Rigidbody* rb = body.Get();
@@ -38,6 +50,7 @@ void Creature::Move(const Vec3& dir, float force, bool jump) {
     // With no drag the divisor is infinite and the push vanishes, as the formula implies.
     const float scale = std::isinf(divisor) ? 0.0f : force / divisor * speed;
     rb->AddForce(dir * scale, jump ? ForceMode::VelocityChange : ForceMode::Acceleration);
+    if (jump && dir.y > 0 && scale > 0) pushedUpThisStep = true;
 }
 
 void Creature::ApplyGravity(float multiplier) {
@@ -56,14 +69,89 @@ void Creature::ApplyYPos() {
         rb->AddForce({64 * normal.x, -64 * normal.y, 64 * normal.z}, ForceMode::Acceleration);
         behaviorCount = 0;
     }
+    holdsGoalHeight = true;
+}
+
+void Creature::SettleSupport() {
+    const bool hold = holdsGoalHeight;
+    const bool pushedUp = pushedUpThisStep || onJump || isOnLevitation;
+    holdsGoalHeight = pushedUpThisStep = false;
+    Rigidbody* rb = body.Get();
+    if (!rb) return;
+    const Manager* manager = main.Get();
+    const bool walking = hold && isOnGround && !isInWater;
+    LiftOutOfTerrain(*rb, manager);
+    if (hold) HoldGoalHeight(*rb, manager, pushedUp, walking);
+}
+
+// The support runs after the state code of its step, so it sees the velocity that code left
+// (a landing that stopped the fall) and knows whether the step pushed the body up on purpose.
+// It aims the vertical velocity at what closes the gap to the goal height within
+// kGoalHeightResponse while keeping up with the ground rising or falling under a moving body.
+// Adding the gap to the velocity step after step instead wound it up wherever the gap stayed
+// open (running up a long slope) until the root lagged metres under the ground.
+void Creature::HoldGoalHeight(Rigidbody& rb, const Manager* manager, bool pushedUp, bool walking) {
     const Vec3 position = GetNode().position();
     float goal = posY;
     if (manager && manager->useIK && isOnGround) {
         float ground = 0;
         if (manager->SampleTerrainHeight(position, ground)) goal = std::max(posY, ground);
     }
-    const float d = std::clamp(goal - position.y, -size, size);
-    rb->AddForce({0, d, 0}, ForceMode::VelocityChange);
+    const float gap = std::clamp(goal - position.y, -size, size);
+    const Vec3 v = rb.velocity();
+    float aim = gap / kGoalHeightResponse;
+    if (walking) aim += GroundRise(manager, position, v);
+    // The step's drag takes its share of the velocity after the change.
+    float change = aim * (1 + rb.drag() * Time::fixedDeltaTime()) - v.y;
+    if (pushedUp) {
+        // A take-off or a hover keeps its speed: above its goal the support pulls it back by
+        // the gap, as ever; below it, it lifts the body to the aim but never slows its rise.
+        change = gap < 0 ? gap : std::max(change, 0.0f);
+    }
+    rb.AddForce({0, change, 0}, ForceMode::VelocityChange);
+}
+
+// How fast the ground under the body rises (m/s) at its horizontal velocity: from the height
+// field a step ahead where the ground is the terrain, else from the ground's normal.
+float Creature::GroundRise(const Manager* manager, const Vec3& position,
+                           const Vec3& velocity) const {
+    const float dt = Time::fixedDeltaTime();
+    float here = 0, ahead = 0;
+    if (manager && !manager->useRaycast && dt > 0 && manager->SampleTerrainHeight(position, here) &&
+        manager->SampleTerrainHeight(position + Vec3(velocity.x, 0, velocity.z) * dt, ahead)) {
+        return (ahead - here) / dt;
+    }
+    const float length = glm::length(normal);
+    if (length < 1e-6f) return 0;
+    const Vec3 n = normal / length;
+    if (n.y < kMinFollowNormalY) return 0;
+    return -(n.x * velocity.x + n.z * velocity.z) / n.y;
+}
+
+// Nothing stands under the height field: a body there was pushed through it (a heavy creature
+// on top, a flop, a push into the seabed), and the terrain's contacts would only hold it there
+// from the underside. A root well under the ground goes back up to it; any body whose
+// centre of mass is under the terrain goes back on top, its centre of mass as high above the
+// ground as it sits above the root at rest. Either way it stops sinking.
+void Creature::LiftOutOfTerrain(Rigidbody& rb, const Manager* manager) {
+    if (!manager) return;
+    Node& root = GetNode();
+    const Vec3 position = root.position();
+    float lift = 0, ground = 0;
+    if (manager->SampleTerrainHeight(position, ground) &&
+        position.y < ground - kCaughtRootDepth * std::min(size, 1.0f)) {
+        lift = ground - position.y;
+    }
+    const Vec3 centre = rb.worldCenterOfMass();
+    if (manager->SampleTerrainHeight(centre, ground) &&
+        centre.y < ground - kCaughtCentreDepth * size) {
+        const float rest = std::max(rb.centerOfMass().y, kCaughtCentreDepth * size);
+        lift = std::max(lift, ground + rest - centre.y);
+    }
+    if (lift <= 0) return;
+    root.SetPosition(position + Vec3(0, lift, 0));
+    const Vec3 v = rb.velocity();
+    if (v.y < 0) rb.SetVelocity({v.x, 0, v.z});
 }
 
 void Creature::WalkerSupport() {

@@ -39,6 +39,10 @@ struct CreatureLocomotion {
     float walkingSpeedChange = 1;  // countdown before a long walk starts to speed up
 
     bool onJump = false, onCrouch = false, onReset = false;
+    // The support's hold on the goal height, asked for by the species' support and settled once
+    // the state code of the same step has run (Creature::SettleSupport); and whether that state
+    // code pushed the body up on purpose (a take-off) in this step.
+    bool holdsGoalHeight = false, pushedUpThisStep = false;
     bool isConstrained = false;   // held in place (eating, sleeping): posture resets
     bool isOnLevitation = false;  // in the air on purpose (a jump, a hover)
 };

@@ -2,8 +2,12 @@
 // the walking speed-up.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "creature/test_creature.h"
 #include "platform/math/math.h"
+#include "platform/terrain/terrain.h"
+#include "platform/terrain/terrain_data.h"
 
 namespace dinosim {
 namespace {
@@ -72,21 +76,118 @@ TEST(Move, ZeroDirectionOnlyTurnsAndAnAttackTurnsTwiceAsFastWithMorePush) {
     EXPECT_NEAR(glm::length(v), AfterStep(75, 4), 1e-3);
 }
 
-TEST(ApplyYPos, NeverMovesMoreThanSizeTowardTheGoalHeight) {
+// The support aims the vertical velocity at closing the gap to the goal height (at most `size`
+// of it) in a tenth of a second, whatever velocity the body had: a gap that stays open does not
+// wind it up. A body pushed up on purpose keeps its rise and is pulled back by the gap, as ever.
+TEST(ApplyYPos, AimsAtClosingTheGapAndKeepsATakeOffsRise) {
     const struct {
-        float goalAbove, size, expected;
-    } cases[] = {{10, 1, 1}, {-10, 1, -1}, {0.25f, 1, 0.25f}, {10, 2.5f, 2.5f}};
+        float goalAbove, size, startVelocity;
+        bool pushedUp;
+        float expected;
+    } cases[] = {
+        {10, 1, 0, false, 10},        // the gap, clamped to size, closed in 0.1 s
+        {-10, 1, 0, false, -10},      //
+        {0.25f, 1, 0, false, 2.5f},   //
+        {10, 2.5f, 0, false, 25},     //
+        {0.25f, 1, 30, false, 2.5f},  // no wind-up: what it had does not count
+        {0.25f, 1, -8, false, 2.5f},  // a fall stops at the ground
+        {-0.25f, 1, 6, true, 5.75f},  // a jump above its goal is pulled back by the gap
+        {0.25f, 1, 6, true, 6},       // and below it is never slowed
+        {0.25f, 1, -8, true, 2.5f},   // a dive at the ground is lifted to the aim
+    };
     for (const auto& k : cases) {
+        SCOPED_TRACE(::testing::Message() << k.goalAbove << " " << k.startVelocity);
         CreatureWorld w;
         auto& c = w.Spawn({0, 5, 0});
         w.Steps(1);
         c.size = k.size;
         c.body->SetDrag(0);
-        c.body->SetVelocity(Vec3(0));
+        c.body->SetVelocity({0, k.startVelocity, 0});
         c.posY = 5 + k.goalAbove;
+        c.isOnLevitation = k.pushedUp;
         c.ApplyYPos();
+        c.SettleSupport();
         w.Steps(1);
-        EXPECT_NEAR(c.body->velocity().y, k.expected, 1e-4);
+        EXPECT_NEAR(c.body->velocity().y, k.expected, 1e-3);
+    }
+}
+
+// The hold on the goal height is settled after the species' state code of the step: a landing
+// that stops the fall keeps its stop, and a take-off push comes on top of the support's aim.
+TEST(ApplyYPos, SettlesAfterTheStateCodeOfTheStep) {
+    CreatureWorld w;
+    auto& c = w.Spawn({0, 5, 0});
+    w.Steps(1);
+    c.body->SetDrag(4);
+    c.isOnGround = true;
+    c.posY = 5;  // at its goal height
+    c.body->SetVelocity({0, -6, 0});
+    c.ApplyYPos();
+    c.body->SetVelocity({0, 0, 0});  // the landing
+    c.SettleSupport();
+    w.Steps(1);
+    EXPECT_NEAR(c.body->velocity().y, 0, 0.05f);
+
+    c.body->SetVelocity(Vec3(0));
+    c.ApplyYPos();
+    c.Move(kUp, 8, true);  // the take-off: a velocity change of 8 on the ground's drag
+    c.SettleSupport();
+    w.Steps(1);
+    EXPECT_NEAR(c.body->velocity().y, AfterStep(8 / kStep, 4), 0.2f);
+}
+
+// A body moving over sloping ground keeps up with the ground rising or falling under it.
+TEST(ApplyYPos, FollowsTheGroundUnderTheMovingBody) {
+    for (const bool heightField : {false, true}) {
+        for (const float vx : {10.0f, -10.0f}) {
+            SCOPED_TRACE(::testing::Message() << (heightField ? "height field " : "normal ") << vx);
+            CreatureWorld w;
+            // Ground rising toward +x by half a unit per unit.
+            Node& ground = w.engine.activeScene().CreateNode("Terrain");
+            ground.SetPosition({-50, 0, -50});
+            auto& terrain = ground.AddComponent<Terrain>();
+            auto data = std::make_shared<TerrainData>(33, Vec3(100, 100, 100));
+            for (int z = 0; z < 33; ++z) {
+                for (int x = 0; x < 33; ++x) data->SetHeight(x, z, 0.5f * 100 * x / 32.0f);
+            }
+            terrain.SetTerrainData(data);
+            w.manager->t = &terrain;
+            w.manager->useRaycast = !heightField;  // by ray, the ground's normal tells the rise
+            auto& c = w.Spawn({0, 25, 0});
+            w.Steps(1);
+            c.body->SetDrag(0);
+            c.isOnGround = true;
+            c.normal = glm::normalize(Vec3(-0.5f, 1, 0));
+            c.body->SetVelocity({vx, 0, 0});
+            c.posY = 25;  // the ground under the root
+            c.ApplyYPos();
+            c.SettleSupport();
+            w.Steps(1);
+            EXPECT_NEAR(c.body->velocity().y, 0.5f * vx, 0.05f);
+        }
+    }
+}
+
+// A root caught well under the terrain goes back up to it and stops sinking; a little under
+// (the contacts' give) it is left to the support.
+TEST(SettleSupport, LiftsABodyCaughtUnderTheTerrain) {
+    const struct { float rootY, expectedY; } cases[] = {{-2, 0}, {-0.3f, -0.3f}, {-6, 0}, {1, 1}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.rootY);
+        CreatureWorld w;
+        Node& ground = w.engine.activeScene().CreateNode("Terrain");
+        ground.SetPosition({-50, 0, -50});
+        auto& terrain = ground.AddComponent<Terrain>();
+        terrain.SetTerrainData(std::make_shared<TerrainData>(33, Vec3(100, 20, 100)));
+        w.manager->t = &terrain;
+        auto& c = w.Spawn({0, k.rootY, 0});
+        w.Steps(1);
+        c.body->SetVelocity({1, -3, 0});
+        c.SettleSupport();
+        EXPECT_NEAR(c.GetNode().position().y, k.expectedY, 1e-3);
+        const Vec3 v = c.body->velocity();
+        EXPECT_EQ(v.y, k.rootY == k.expectedY ? -3 : 0);
+        EXPECT_EQ(v.x, 1);
     }
 }
 

@@ -4,6 +4,7 @@
 // With one, the threat and custom-target scans (once every 102 steps, when `loop` is 0) may
 // override it, and ExecuteBehavior measures the goal, picks an action and moves on to the
 // follow-on behaviour when a phase is done. Goals expire after `behaviorCount` steps.
+#include <algorithm>
 #include <cmath>
 
 #include "creature/ai/behavior_census.h"
@@ -364,7 +365,11 @@ void Creature::ExecuteBehavior(int idle1, int idle2, int idle3, int idle4, int e
         case B::kToFleeId:
             if (target && glm::distance(position, target->position()) < 2.0f * enemyMaxRange) {
                 run();
-                if (distTGT < 4 * aD) FindPath(true);
+                // At its flee point it picks the next. Points lie four body lengths or more
+                // away, so "there" is within four reaches or body lengths, whichever is less: a
+                // long neck's reach alone would count every new point as reached and pick
+                // another each step.
+                if (distTGT < 4 * std::min(aD, bz)) FindPath(true);
             } else {
                 stopAndDrop();  // escaped, or the pursuer is gone
             }

@@ -95,6 +95,7 @@ void Flyer::FixedUpdate() {
     Drive(kCodes);
     Support();
     RunStateTable();
+    SettleSupport();
     UpdateWind();
     RotateBone(IkType::Flying, maxX_, 0, true, 0.5f);
 }

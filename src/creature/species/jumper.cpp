@@ -46,6 +46,7 @@ void Jumper::FixedUpdate() {
     Drive(codes_);
     Support();
     RunStateTable();
+    SettleSupport();
     RotateBone(IkType::SmBiped, 60, 0, true, 0.5f);
 }
 

@@ -33,6 +33,7 @@ void LargeBiped::FixedUpdate() {
     Drive(codes_);
     WalkerSupport();
     RunStateTable();
+    SettleSupport();
     RotateBone(IkType::LgBiped, 65, 0, true, 0.5f);
 }
 

@@ -68,6 +68,7 @@ void Quadruped::FixedUpdate() {
     Drive(traits_.codes);
     Support();
     RunStateTable();
+    SettleSupport();
     RotateBone(traits_.ik, traits_.maxX, traits_.maxY, CanMoveHead(), traits_.headStep);
 }
 

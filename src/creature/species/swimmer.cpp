@@ -132,6 +132,7 @@ void Swimmer::FixedUpdate() {
     }
     Support();
     RunStateTable();
+    SettleSupport();
     PlaySwimWash();
     RotateBone(IkType::None, traits_.maxX, traits_.maxY, false, 0.5f);
 }

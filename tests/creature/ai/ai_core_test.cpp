@@ -111,6 +111,31 @@ TEST(ExecuteBehavior, TransitionsOfTheTable) {
     }
 }
 
+// A fleeing creature runs to its flee point (four body lengths or more away) before it picks the
+// next, whatever its reach: a long neck does not make every new point count as reached.
+TEST(ExecuteBehavior, AFleeingCreatureKeepsItsFleePointUntilItGetsThere) {
+    for (const float reach : {1.0f, 10.0f}) {
+        SCOPED_TRACE(reach);
+        AIWorld w;
+        BareCreature& actor = w.Add({0, 1, 0}, {"Herb", true, 1, 2});
+        BareCreature& pursuer = w.Add({0, 0, -20}, {"Carn", false});
+        w.Floor(-500, 500, 0);
+        w.Begin();
+        actor.headPos = actor.GetNode().position() + Vec3(0, 0, reach);
+        actor.behavior = "ToFlee";
+        actor.objTGT = pursuer.GetNode().Self();
+        actor.behaviorCount = 100;
+        ASSERT_TRUE(actor.FindPath(true));
+        const Vec3 point = actor.posTGT;
+        for (int i = 0; i < 5; ++i) Execute(actor);
+        EXPECT_EQ(actor.posTGT, point);
+
+        actor.posTGT = actor.GetNode().position() + Vec3(0, 0, 3);  // there: the next point
+        Execute(actor);
+        EXPECT_GE(glm::distance(actor.posTGT, actor.GetNode().position()), 8);
+    }
+}
+
 TEST(ExecuteBehavior, NeedPhasesLastFiveThousandSteps) {
     Duel d(1.2f);
     d.other.health = 0;
