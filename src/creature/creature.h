@@ -255,8 +255,9 @@ class Creature : public Component,
     // what the last goal counted once it is dropped.
     void NoteAIBehavior();
     // The two halves of SettleSupport (creature_locomotion.cpp).
-    void HoldGoalHeight(Rigidbody& rb, const Manager* manager, bool pushedUp, bool walking);
-    void LiftOutOfTerrain(Rigidbody& rb, const Manager* manager);
+    float GoalHeight(const Manager* manager) const;
+    void HoldGoalHeight(Rigidbody& rb, const Manager* manager, float goal, bool pushedUp);
+    void LiftOutOfTerrain(Rigidbody& rb, const Manager* manager, float goal);
     float GroundRise(const Manager* manager, const Vec3& position, const Vec3& velocity) const;
 
     // The creature a contact names (ManageCollision). A creature touching another one gets a run

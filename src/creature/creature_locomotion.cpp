@@ -2,6 +2,7 @@
 // height and the walking speed-up.
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "creature/creature.h"
 #include "creature/manager.h"
@@ -23,6 +24,8 @@ constexpr float kMinFollowNormalY = 0.5f;
 // but half a metre at most), or its centre of mass this share of its size.
 constexpr float kCaughtRootDepth = 0.5f;
 constexpr float kCaughtCentreDepth = 0.1f;
+// No goal height to hold this step.
+constexpr float kNoGoal = std::numeric_limits<float>::infinity();
 }  // namespace
 
 void Creature::Move(const Vec3& dir, float force, bool jump) {
@@ -79,9 +82,19 @@ void Creature::SettleSupport() {
     Rigidbody* rb = body.Get();
     if (!rb) return;
     const Manager* manager = main.Get();
-    const bool walking = hold && isOnGround && !isInWater;
-    LiftOutOfTerrain(*rb, manager);
-    if (hold) HoldGoalHeight(*rb, manager, pushedUp, walking);
+    const float goal = GoalHeight(manager);
+    LiftOutOfTerrain(*rb, manager, hold ? goal : kNoGoal);
+    if (hold) HoldGoalHeight(*rb, manager, goal, pushedUp);
+}
+
+// With leg IK the root stands on the terrain at least; without it, on its lowest foot.
+float Creature::GoalHeight(const Manager* manager) const {
+    float ground = 0;
+    if (manager && manager->useIK && isOnGround &&
+        manager->SampleTerrainHeight(GetNode().position(), ground)) {
+        return std::max(posY, ground);
+    }
+    return posY;
 }
 
 // The support runs after the state code of its step, so it sees the velocity that code left
@@ -90,17 +103,12 @@ void Creature::SettleSupport() {
 // kGoalHeightResponse while keeping up with the ground rising or falling under a moving body.
 // Adding the gap to the velocity step after step instead wound it up wherever the gap stayed
 // open (running up a long slope) until the root lagged metres under the ground.
-void Creature::HoldGoalHeight(Rigidbody& rb, const Manager* manager, bool pushedUp, bool walking) {
+void Creature::HoldGoalHeight(Rigidbody& rb, const Manager* manager, float goal, bool pushedUp) {
     const Vec3 position = GetNode().position();
-    float goal = posY;
-    if (manager && manager->useIK && isOnGround) {
-        float ground = 0;
-        if (manager->SampleTerrainHeight(position, ground)) goal = std::max(posY, ground);
-    }
     const float gap = std::clamp(goal - position.y, -size, size);
     const Vec3 v = rb.velocity();
     float aim = gap / kGoalHeightResponse;
-    if (walking) aim += GroundRise(manager, position, v);
+    if (isOnGround && !isInWater) aim += GroundRise(manager, position, v);
     // The step's drag takes its share of the velocity after the change.
     float change = aim * (1 + rb.drag() * Time::fixedDeltaTime()) - v.y;
     if (pushedUp) {
@@ -133,14 +141,15 @@ float Creature::GroundRise(const Manager* manager, const Vec3& position,
 // from the underside. A root well under the ground goes back up to it; any body whose
 // centre of mass is under the terrain goes back on top, its centre of mass as high above the
 // ground as it sits above the root at rest. Either way it stops sinking.
-void Creature::LiftOutOfTerrain(Rigidbody& rb, const Manager* manager) {
+void Creature::LiftOutOfTerrain(Rigidbody& rb, const Manager* manager, float goal) {
     if (!manager) return;
     Node& root = GetNode();
     const Vec3 position = root.position();
     float lift = 0, ground = 0;
-    if (manager->SampleTerrainHeight(position, ground) &&
-        position.y < ground - kCaughtRootDepth * std::min(size, 1.0f)) {
-        lift = ground - position.y;
+    if (manager->SampleTerrainHeight(position, ground)) {
+        // The support's own goal may lie lower (the lowest foot on a slope, without leg IK).
+        const float floor = std::min(ground, goal);
+        if (position.y < floor - kCaughtRootDepth * std::min(size, 1.0f)) lift = floor - position.y;
     }
     const Vec3 centre = rb.worldCenterOfMass();
     if (manager->SampleTerrainHeight(centre, ground) &&

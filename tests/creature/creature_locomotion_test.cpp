@@ -169,11 +169,17 @@ TEST(ApplyYPos, FollowsTheGroundUnderTheMovingBody) {
 }
 
 // A root caught well under the terrain goes back up to it and stops sinking; a little under
-// (the contacts' give) it is left to the support.
+// (the contacts' give), or on the goal its support holds (the lowest foot on a slope, without
+// leg IK), it is left where it is.
 TEST(SettleSupport, LiftsABodyCaughtUnderTheTerrain) {
-    const struct { float rootY, expectedY; } cases[] = {{-2, 0}, {-0.3f, -0.3f}, {-6, 0}, {1, 1}};
+    constexpr float kNone = 100;
+    const struct {
+        float rootY, goal, expectedY;
+    } cases[] = {{-2, kNone, 0},        {-0.3f, kNone, -0.3f}, {-6, kNone, 0}, {1, kNone, 1},
+                 {-0.7f, -0.7f, -0.7f}, {-2, -0.7f, 0}};  // (its centre of mass is under the
+                                                          // ground: caught all the same)
     for (const auto& k : cases) {
-        SCOPED_TRACE(k.rootY);
+        SCOPED_TRACE(::testing::Message() << k.rootY << " " << k.goal);
         CreatureWorld w;
         Node& ground = w.engine.activeScene().CreateNode("Terrain");
         ground.SetPosition({-50, 0, -50});
@@ -183,6 +189,12 @@ TEST(SettleSupport, LiftsABodyCaughtUnderTheTerrain) {
         auto& c = w.Spawn({0, k.rootY, 0});
         w.Steps(1);
         c.body->SetVelocity({1, -3, 0});
+        if (k.goal != kNone) {
+            w.manager->useIK = false;
+            c.isOnGround = true;
+            c.posY = k.goal;
+            c.ApplyYPos();
+        }
         c.SettleSupport();
         EXPECT_NEAR(c.GetNode().position().y, k.expectedY, 1e-3);
         const Vec3 v = c.body->velocity();
