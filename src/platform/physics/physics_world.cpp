@@ -13,6 +13,7 @@
 #include "platform/physics/physics_layers.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/physics/terrain_contact.h"
+#include "platform/physics/trigger_overlap.h"
 
 namespace dinosim {
 
@@ -117,8 +118,10 @@ PhysicsWorld::Impl::Impl()
     // each shape's own entry, so any number of worlds can share it.
     gCompoundChildShapePairCallback = ChildPairCollides;
     gCompoundCompoundChildShapePairCallback = ChildPairCollides;
-    // Zones against the terrain: our own contacts from the height grid (terrain_contact.h).
+    // Zones against the terrain and trigger boxes by our own tests (terrain_contact.h,
+    // trigger_overlap.h).
     RegisterTerrainContacts(dispatcher);
+    RegisterTriggerOverlaps(dispatcher);
 }
 
 PhysicsWorld::Impl::~Impl() {
