@@ -2,9 +2,10 @@
 // cost with 10, 100 and 1,000 active creatures of mixed species driven through their gaits (the
 // parade's director), and with 10,000 far, unseen ones that sleep; where the time goes, stage
 // by stage; and, in the same run, what Bullet alone takes to step the same bodies and shapes
-// from the same state (the ratio of the two is the engine's overhead). The build benchmarks
-// time instantiating 1,000 and 2,000 creatures and the first frame after it: both should grow
-// linearly.
+// from the same state, plain and with the engine's own contact algorithms (the ratios of the
+// step to these are the engine's overhead over Bullet, and over the same narrow phase). The
+// build benchmarks time instantiating 1,000 and 2,000 creatures and the first frame after it:
+// both should grow linearly.
 //
 // Counters are per iteration (one fixed step and one frame) in milliseconds unless named
 // otherwise. Run: build/release/bench_world_step (or scripts/bench).
@@ -35,6 +36,8 @@
 #include "platform/core/scene.h"
 #include "platform/math/math.h"
 #include "platform/physics/physics_world.h"
+#include "platform/physics/terrain_contact.h"
+#include "platform/physics/trigger_overlap.h"
 #include "platform/render/camera.h"
 #include "platform/render/render_system.h"
 #include "platform/terrain/island_builder.h"
@@ -204,13 +207,19 @@ void WarmUpTemplates() {
 
 // A plain Bullet world holding the same bodies and shapes as ours (the shapes are shared, so
 // zones that follow the animation move in both), with the same solver settings. Before each
-// of its steps it takes every object's pose, velocity and sleep state from ours.
+// of its steps it takes every object's pose, velocity and sleep state from ours. With
+// `ourContacts` its dispatcher uses the engine's own terrain contacts and trigger overlaps, as
+// ours does: what is left between the two steps is then the engine's own work around Bullet.
 class BareBullet {
   public:
-    explicit BareBullet(btDiscreteDynamicsWorld& ours)
+    BareBullet(btDiscreteDynamicsWorld& ours, bool ourContacts)
         : dispatcher_(&config_),
           world_(&dispatcher_, &broadphase_, &solver_, &config_),
           ours_(ours) {
+        if (ourContacts) {
+            physics_detail::RegisterTerrainContacts(dispatcher_);
+            physics_detail::RegisterTriggerOverlaps(dispatcher_);
+        }
         world_.setGravity(ours.getGravity());
         world_.getSolverInfo() = ours.getSolverInfo();
         world_.setForceUpdateAllAabbs(false);
@@ -326,7 +335,8 @@ void ReportStages(benchmark::State& state, const FrameProfile& p, double iterati
 }
 
 // One iteration: one fixed step and one frame of the world; beside it (untimed by the
-// benchmark, timed by itself) the bare Bullet step of the same bodies.
+// benchmark, timed by themselves) the bare Bullet steps of the same bodies: plain Bullet, and
+// Bullet with the engine's own contact algorithms.
 void BM_WorldStep(benchmark::State& state) {
     WarmUpTemplates();
     const auto active = std::size_t(state.range(0));
@@ -335,17 +345,20 @@ void BM_WorldStep(benchmark::State& state) {
     world.Populate(active, inactive);
     for (int i = 0; i < 50; ++i) world.engine.RunFrame(0.02);  // land, settle, start the gaits
     PhysicsWorld& physics = *PhysicsWorld::Current();
-    BareBullet bare(physics.bulletWorld());
+    BareBullet bare(physics.bulletWorld(), false);
+    BareBullet bareOurs(physics.bulletWorld(), true);
 
     FrameProfile& profile = world.engine.profile();
     profile.enabled = true;
     profile.Reset();
-    double bareSeconds = 0;
+    double bareSeconds = 0, bareOursSeconds = 0;
     for (auto _ : state) {
         world.engine.RunFrame(0.02);
         state.PauseTiming();
         bare.CopyState();
         bareSeconds += bare.Step(0.02f);
+        bareOurs.CopyState();
+        bareOursSeconds += bareOurs.Step(0.02f);
         state.ResumeTiming();
     }
     profile.enabled = false;
@@ -358,6 +371,11 @@ void BM_WorldStep(benchmark::State& state) {
     state.counters["bare_bullet"] = bareMs;
     const double stepMs = state.counters["step"];
     state.counters["step_vs_bare"] = bareMs > 0 ? stepMs / bareMs : 0;
+    // Against Bullet with our contact algorithms: the engine's overhead over the same narrow
+    // phase.
+    const double bareOursMs = bareOursSeconds * 1e3 / n;
+    state.counters["bare_ours"] = bareOursMs;
+    state.counters["step_vs_bare_ours"] = bareOursMs > 0 ? stepMs / bareOursMs : 0;
     const double live = double(world.creatures.size());
     state.counters["creatures"] = live;
     state.counters["active"] = world.ActiveCount();
