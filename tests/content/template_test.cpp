@@ -10,12 +10,15 @@
 #include <array>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <set>
 #include <string>
 
+#include "content/sound/effect_sounds.h"
 #include "content/species_data.h"
 #include "content/template/creature_template.h"
+#include "content/template/template_assets.h"
 #include "creature/creature.h"
 #include "creature/creature_clips.h"
 #include "platform/animation/animation_system.h"
@@ -301,12 +304,59 @@ TEST_F(CreatureTemplates, AHeadlessCreatureNeitherPaintsItsSkinsNorRendersItsVoi
     const auto* c = root.GetComponent<Creature>();
     ASSERT_EQ(c->skin.size(), 3u);
     for (const auto& skin : c->skin) EXPECT_FALSE(skin->painted()) << skin->name();
+    ASSERT_FALSE(c->eyes.empty());
+    for (const auto& eye : c->eyes) EXPECT_FALSE(eye->painted()) << eye->name();
     const auto* clips = root.GetComponent<CreatureClips>();
     const AudioClipPtr voice = clips->Find("Carn1");
     ASSERT_TRUE(voice);
     EXPECT_GT(voice->length(), 0);
     EXPECT_FALSE(voice->rendered());
     root.Destroy();
+}
+
+template <class Key>
+bool SameBytes(const std::vector<Key>& a, const std::vector<Key>& b) {
+    return a.size() == b.size() &&
+           (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(Key)) == 0);
+}
+
+// Loading makes the controllers and shared sounds on several threads at once: what it makes
+// must be what one species at a time makes, key for key and sample for sample.
+TEST(TemplateAssetsPrepare, MakesWhatOneAtATimeMakes) {
+    std::vector<SpeciesData> all;
+    std::string error;
+    ASSERT_TRUE(LoadSpeciesData(DefaultSpeciesPath(), all, error)) << error;
+    std::vector<SpeciesData> some;  // one of each body plan and a flyer, besides a few more
+    for (const SpeciesData& s : all) {
+        const bool newPlan = std::none_of(some.begin(), some.end(), [&](const SpeciesData& o) {
+            return o.bodyPlan == s.bodyPlan && o.canFly == s.canFly;
+        });
+        if (newPlan || some.size() < 6) some.push_back(s);
+    }
+    TemplateAssets together, alone;
+    together.Prepare(some);
+    for (const SpeciesData& s : some) {
+        SCOPED_TRACE(s.name);
+        const AnimatorControllerPtr a = together.Controller(s, error);
+        const AnimatorControllerPtr b = alone.Controller(s, error);
+        ASSERT_TRUE(a && b) << error;
+        ASSERT_EQ(a->states.size(), b->states.size());
+        for (std::size_t i = 0; i < a->states.size(); ++i) {
+            ASSERT_EQ(!a->states[i].clip, !b->states[i].clip);
+            if (!a->states[i].clip) continue;
+            const auto& ca = a->states[i].clip->curves();
+            const auto& cb = b->states[i].clip->curves();
+            ASSERT_EQ(ca.size(), cb.size()) << a->states[i].name;
+            for (std::size_t k = 0; k < ca.size(); ++k) {
+                EXPECT_EQ(ca[k].bone, cb[k].bone);
+                EXPECT_TRUE(SameBytes(ca[k].rotations, cb[k].rotations)) << ca[k].bone;
+                EXPECT_TRUE(SameBytes(ca[k].positions, cb[k].positions)) << ca[k].bone;
+            }
+        }
+    }
+    for (std::string_view name : kSharedCreatureClips) {
+        EXPECT_EQ(together.SharedClip(name)->samples(), alone.SharedClip(name)->samples()) << name;
+    }
 }
 
 // Last in the file: it makes some assets again.

@@ -9,7 +9,7 @@ namespace dinosim {
 bool LoadCreatureContent(std::vector<SpeciesData>& species, std::string& error) {
     std::vector<SpeciesData> loaded;
     if (!LoadSpeciesData(DefaultSpeciesPath(), loaded, error)) return false;
-    TemplateAssets::Shared().BuildControllers(loaded);
+    TemplateAssets::Shared().Prepare(loaded);
     for (const SpeciesData& s : loaded) {
         if (!TemplateAssets::Shared().Controller(s, error)) return false;
         const SpeciesClass* species = FindSpeciesClass(s.name);

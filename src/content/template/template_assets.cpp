@@ -1,24 +1,16 @@
 #include "content/template/template_assets.h"
 
 #include <algorithm>
-#include <atomic>
-#include <thread>
 
 #include "content/sound/effect_sounds.h"
 #include "content/sound/voice_sounds.h"
 #include "content/texture/eye_textures.h"
 #include "content/texture/skin_textures.h"
+#include "platform/core/parallel_for.h"
 #include "platform/render/mesh.h"
 #include "platform/render/texture.h"
 
 namespace dinosim {
-
-namespace {
-
-// Threads that make species' controllers at once (the calling one included).
-constexpr unsigned kControllerBuildThreads = 4;
-
-}  // namespace
 
 TemplateAssets& TemplateAssets::Shared() {
     static TemplateAssets assets;
@@ -88,39 +80,44 @@ AnimatorControllerPtr TemplateAssets::Controller(const SpeciesData& species, std
     return built.controller;
 }
 
-void TemplateAssets::BuildControllers(const std::vector<SpeciesData>& species) {
+void TemplateAssets::Prepare(const std::vector<SpeciesData>& species) {
     std::string error;
-    if (!LoadLibrary(error)) return;
-    std::vector<const SpeciesData*> missing;
-    for (const SpeciesData& s : species) {
-        const bool listed = std::any_of(missing.begin(), missing.end(),
-                                        [&](const SpeciesData* m) { return m->name == s.name; });
-        if (!listed && !controllers_.count(s.name)) missing.push_back(&s);
+    std::vector<const SpeciesData*> controllers;  // species whose controller is not made yet
+    if (LoadLibrary(error)) {
+        for (const SpeciesData& s : species) {
+            const bool listed =
+                std::any_of(controllers.begin(), controllers.end(),
+                            [&](const SpeciesData* m) { return m->name == s.name; });
+            if (!listed && !controllers_.count(s.name)) controllers.push_back(&s);
+        }
     }
-    // A build reads only the species and the loaded families, and writes only its own result.
-    struct Result {
-        SpeciesController built;
+    std::vector<std::string_view> sounds(kSharedCreatureClips.begin(), kSharedCreatureClips.end());
+    if (std::any_of(species.begin(), species.end(), [](const SpeciesData& s) { return s.canFly; }))
+        sounds.push_back(kWindClip);
+    std::erase_if(sounds, [&](std::string_view name) { return shared_.count(name) > 0; });
+
+    // Each item reads only its species (or its sound's name) and the loaded families, and
+    // writes only its own result; the controllers, the dearest, go first.
+    struct Built {
+        SpeciesController controller;
         std::string error;
         bool ok = false;
     };
-    std::vector<Result> results(missing.size());
-    std::atomic<std::size_t> next{0};
-    const ControllerLibrary& library = *library_;
-    auto work = [&] {
-        for (std::size_t i = next++; i < missing.size(); i = next++) {
-            results[i].ok = library.Build(*missing[i], results[i].built, results[i].error);
+    std::vector<Built> built(controllers.size());
+    std::vector<AudioClipPtr> clips(sounds.size());
+    const ControllerLibrary* library = library_.get();
+    ParallelFor(controllers.size() + sounds.size(), [&](std::size_t i) {
+        if (i < controllers.size()) {
+            built[i].ok = library->Build(*controllers[i], built[i].controller, built[i].error);
+        } else {
+            clips[i - controllers.size()] = MakeEffectClip(sounds[i - controllers.size()]);
         }
-    };
-    const std::size_t workers = std::min<std::size_t>(
-        missing.size(),
-        std::clamp(std::thread::hardware_concurrency(), 1u, kControllerBuildThreads));
-    {
-        std::vector<std::jthread> helpers;
-        for (std::size_t t = 1; t < workers; ++t) helpers.emplace_back(work);
-        work();
+    });
+    for (std::size_t i = 0; i < controllers.size(); ++i) {
+        if (built[i].ok) controllers_.emplace(controllers[i]->name, built[i].controller.controller);
     }
-    for (std::size_t i = 0; i < missing.size(); ++i) {
-        if (results[i].ok) controllers_.emplace(missing[i]->name, results[i].built.controller);
+    for (std::size_t i = 0; i < sounds.size(); ++i) {
+        if (clips[i]) shared_.emplace(std::string(sounds[i]), clips[i]);
     }
 }
 

@@ -44,10 +44,11 @@ class TemplateAssets {
     // The species' animation controller from the shipped family files; null, with `error`
     // naming the file and the problem, when they cannot be read or lack the species.
     AnimatorControllerPtr Controller(const SpeciesData& species, std::string& error);
-    // Makes the controllers of `species` not made yet, several at once on worker threads (each
-    // species' clips are its own; making them is most of loading the content). Species whose
-    // controller cannot be made are left for Controller() to report.
-    void BuildControllers(const std::vector<SpeciesData>& species);
+    // Makes what the templates of `species` share and is dear to make, several at once on
+    // worker threads: the controllers not made yet (each species' clips are its own; making them
+    // is most of loading the content) and the shared sound clips. Species whose controller
+    // cannot be made are left for Controller() to report.
+    void Prepare(const std::vector<SpeciesData>& species);
 
     const SkeletonLayout& Layout(const SpeciesData& species);
 

@@ -69,32 +69,37 @@ const EyeLook& EyeLookOf(int index) {
 
 std::shared_ptr<Texture2D> MakeEyeTexture(int index) {
     index = std::clamp(index, 0, kEyeVariants - 1);
-    const EyeLook& look = kLooks[index];
-    const Vec3 iris{look.iris[0], look.iris[1], look.iris[2]};
-    const Vec3 sclera{look.sclera[0], look.sclera[1], look.sclera[2]};
-    const PaintNoise noise(NameSeed("eyes", index));
     const int n = kEyeTextureSize;
-    std::vector<std::uint8_t> px(static_cast<std::size_t>(n) * n * 4, 255);
-    for (int y = 0; y < n; ++y) {
-        for (int x = 0; x < n; ++x) {
-            const float fx = (x + 0.5f) / n * 2 - 1, fy = (y + 0.5f) / n * 2 - 1;
-            const float r = std::sqrt(fx * fx + fy * fy);
-            const float angle = std::atan2(fy, fx);
-            // Radial streaks, lighter toward the pupil.
-            const float streak = noise.Fractal(angle * 6.0f + 20, r * 3.0f, 3);
-            Vec3 c = iris * (0.7f + 0.5f * (1 - r) + 0.35f * (streak - 0.5f));
-            c = c + (sclera - c) * SmoothStep(0.74f, 0.8f, r);  // iris into the white
-            c = c * (1 - 0.6f * (SmoothStep(0.62f, 0.74f, r) - SmoothStep(0.78f, 0.86f, r)));
-            c = c * (1 - 0.95f * Pupil(look.pupil, fx, fy));  // the pupil
-            const float glint = 1 - SmoothStep(0.05f, 0.11f, std::hypot(fx + 0.3f, fy - 0.32f));
-            c = c + (Vec3(1) - c) * glint * 0.85f;
-            c = glm::clamp(c, Vec3(0), Vec3(1));
-            const std::size_t i = (static_cast<std::size_t>(y) * n + x) * 4;
-            px[i] = ToByte(c.x), px[i + 1] = ToByte(c.y), px[i + 2] = ToByte(c.z), px[i + 3] = 255;
+    // Painted when first drawn: headless runs never paint an eye.
+    auto paint = [index, n] {
+        const EyeLook& look = kLooks[index];
+        const Vec3 iris{look.iris[0], look.iris[1], look.iris[2]};
+        const Vec3 sclera{look.sclera[0], look.sclera[1], look.sclera[2]};
+        const PaintNoise noise(NameSeed("eyes", index));
+        std::vector<std::uint8_t> px(static_cast<std::size_t>(n) * n * 4, 255);
+        for (int y = 0; y < n; ++y) {
+            for (int x = 0; x < n; ++x) {
+                const float fx = (x + 0.5f) / n * 2 - 1, fy = (y + 0.5f) / n * 2 - 1;
+                const float r = std::sqrt(fx * fx + fy * fy);
+                const float angle = std::atan2(fy, fx);
+                // Radial streaks, lighter toward the pupil.
+                const float streak = noise.Fractal(angle * 6.0f + 20, r * 3.0f, 3);
+                Vec3 c = iris * (0.7f + 0.5f * (1 - r) + 0.35f * (streak - 0.5f));
+                c = c + (sclera - c) * SmoothStep(0.74f, 0.8f, r);  // iris into the white
+                c = c * (1 - 0.6f * (SmoothStep(0.62f, 0.74f, r) - SmoothStep(0.78f, 0.86f, r)));
+                c = c * (1 - 0.95f * Pupil(look.pupil, fx, fy));  // the pupil
+                const float glint = 1 - SmoothStep(0.05f, 0.11f, std::hypot(fx + 0.3f, fy - 0.32f));
+                c = c + (Vec3(1) - c) * glint * 0.85f;
+                c = glm::clamp(c, Vec3(0), Vec3(1));
+                const std::size_t i = (static_cast<std::size_t>(y) * n + x) * 4;
+                px[i] = ToByte(c.x), px[i + 1] = ToByte(c.y), px[i + 2] = ToByte(c.z);
+                px[i + 3] = 255;
+            }
         }
-    }
-    auto texture = Texture2D::FromPixels(n, n, px, "Eyes" + std::to_string(index));
-    if (texture) texture->wrapMode = WrapMode::Clamp;
+        return px;
+    };
+    auto texture = Texture2D::Painted(n, n, "Eyes" + std::to_string(index), std::move(paint));
+    texture->wrapMode = WrapMode::Clamp;
     return texture;
 }
 

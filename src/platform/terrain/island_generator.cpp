@@ -7,6 +7,7 @@
 #include <cmath>
 #include <string>
 
+#include "platform/core/parallel_for.h"
 #include "platform/core/random.h"
 #include "platform/math/scalar.h"
 #include "platform/terrain/noise.h"
@@ -131,7 +132,9 @@ void PaintDetails(TerrainData& data, std::uint64_t seed, const IslandOptions& o)
     const GradientNoise grass(SubSeed(seed, 7));
     const GradientNoise flowers(SubSeed(seed, 8));
     const int n = data.detailResolution();
-    for (int y = 0; y < n; ++y) {
+    // Rows are independent: each reads the heights and writes only its own cells.
+    ParallelFor(std::size_t(n), [&](std::size_t row) {
+        const int y = int(row);
         for (int x = 0; x < n; ++x) {
             const float u = (float(x) + 0.5f) / float(n);
             const float v = (float(y) + 0.5f) / float(n);
@@ -148,7 +151,7 @@ void PaintDetails(TerrainData& data, std::uint64_t seed, const IslandOptions& o)
                 data.SetDetailDensity(x, y, IslandGenerator::kFlowerLayer,
                                       1 + int((bloom - 0.3f) * 10));
         }
-    }
+    });
 }
 
 void PlantTrees(TerrainData& data, RandomSource& random, const IslandOptions& o) {
@@ -210,11 +213,13 @@ IslandWorld IslandGenerator::Generate(std::uint64_t seed, const IslandOptions& o
     const float half = o.size * 0.5f;
     const float cell = o.size / float(res - 1);
     std::vector<float> heights(std::size_t(res) * std::size_t(res));
-    for (int z = 0; z < res; ++z) {
+    // Rows are independent: the shape only reads its noise and features.
+    ParallelFor(std::size_t(res), [&](std::size_t row) {
+        const int z = int(row);
         for (int x = 0; x < res; ++x)
             heights[std::size_t(z) * res + x] =
                 shape.Height(Vec2(x * cell - half, z * cell - half));
-    }
+    });
     data->SetHeights(heights);
     PaintDetails(*data, seed, o);
     PlantTrees(*data, random, o);
