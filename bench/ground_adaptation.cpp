@@ -5,11 +5,16 @@
 // first and then has each animator write its pose again (untimed), so each call starts from a
 // freshly animated pose, with the bones cold in the cache, as in the game.
 //
-// Counter `ms` is the time of the 1,000 calls of one frame. Run:
+// Counter `ms` is the time of the 1,000 calls of one frame, `cpu_ms` the processor time the
+// thread spent on them (steadier on a shared machine). DINOSIM_BENCH_PASSES=N re-poses and
+// times the calls N times per frame and takes the mean. Run:
 // build/release/bench_ground_adaptation (or scripts/bench).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -132,31 +137,49 @@ struct World {
     }
 };
 
+// The thread's own processor time: on a shared machine it leaves out the time other
+// processes held the core.
+double ThreadCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
+
 template <bool kWholeHandler>
 void Run(benchmark::State& state) {
     World w(state.range(0) != 0, state.range(1) != 0);
     using Clock = std::chrono::steady_clock;
-    double total = 0;
+    double total = 0, totalCpu = 0;
+    const char* passesText = std::getenv("DINOSIM_BENCH_PASSES");
+    const int passes = passesText ? std::max(1, std::atoi(passesText)) : 1;
     for (auto _ : state) {
         w.engine.RunFrame(0.02);
-        for (const Walker& c : w.creatures) {
-            c.creature->isVisible = true;  // the solver's worst case
-            if (Animator* animator = c.creature->anm.Get()) animator->Update(0);
-        }
-        const auto start = Clock::now();
-        for (const Walker& c : w.creatures) {
-            if (kWholeHandler) {
-                c.creature->LateUpdate();
-            } else {
-                c.Ground();
+        double seconds = 0, cpuSeconds = 0;
+        for (int pass = 0; pass < passes; ++pass) {
+            for (const Walker& c : w.creatures) {
+                c.creature->isVisible = true;  // the solver's worst case
+                if (Animator* animator = c.creature->anm.Get()) animator->Update(0);
             }
+            const auto start = Clock::now();
+            const double cpuStart = ThreadCpuSeconds();
+            for (const Walker& c : w.creatures) {
+                if (kWholeHandler) {
+                    c.creature->LateUpdate();
+                } else {
+                    c.Ground();
+                }
+            }
+            cpuSeconds += ThreadCpuSeconds() - cpuStart;
+            seconds += std::chrono::duration<double>(Clock::now() - start).count();
         }
-        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        seconds /= passes;
         state.SetIterationTime(seconds);
         total += seconds;
+        totalCpu += cpuSeconds / passes;
     }
     state.counters["creatures"] = static_cast<double>(w.creatures.size());
     state.counters["ms"] = 1e3 * total / static_cast<double>(state.iterations());
+    state.counters["cpu_ms"] = 1e3 * totalCpu / static_cast<double>(state.iterations());
 }
 
 void BM_GroundAdaptation(benchmark::State& state) {

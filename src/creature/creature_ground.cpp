@@ -33,6 +33,13 @@ bool SampleFoot(const ground::Limb& limb, const ground::GroundProbe& probe, floa
     return false;
 }
 
+// Starts loading all of an object (a component, a creature's record) into the CPU cache.
+template <class T>
+[[gnu::always_inline]] inline void Warm(const T& object) {
+    const char* bytes = reinterpret_cast<const char*>(&object);
+    for (std::size_t at = 0; at < sizeof(T); at += 64) __builtin_prefetch(bytes + at);
+}
+
 // The node under the creature's root that holds its skeleton (the model), found from any of
 // the leg bones; null when none is given.
 Node* ModelOf(const Node& root, std::initializer_list<Node*> bones) {
@@ -49,7 +56,28 @@ Node* ModelOf(const Node& root, std::initializer_list<Node*> bones) {
 void Creature::GetGroundPos(IkType ikType, Node* RLeg1, Node* RLeg2, Node* RLeg3, Node* LLeg1,
                             Node* LLeg2, Node* LLeg3, Node* RArm1, Node* RArm2, Node* RArm3,
                             Node* LArm1, Node* LArm2, Node* LArm3, float FeetOffset) {
+    // After animation the creature's records, its bones, its rigid body and its animator are
+    // cold in the CPU cache: all of them are asked for first, so that the reads below overlap
+    // instead of each waiting for the last.
+    Warm(static_cast<const CreatureGround&>(*this));
+    Warm(static_cast<const CreatureStatus&>(*this));
+    __builtin_prefetch(&body);  // the handles
+    __builtin_prefetch(&steeredPose_);
+    ground::Limbs limbs{
+        {RArm1, RArm2, RArm3}, {LArm1, LArm2, LArm3}, {RLeg1, RLeg2, RLeg3}, {LLeg1, LLeg2, LLeg3}};
+    for (const ground::Limb* limb :
+         {&limbs.frontRight, &limbs.frontLeft, &limbs.backRight, &limbs.backLeft}) {
+        for (const Node* bone : {limb->upper, limb->middle, limb->lower}) {
+            if (bone) bone->Prefetch();
+        }
+    }
     Node& root = GetNode();
+    Rigidbody* rb = body.Get();
+    const Animator* animator = anm.Get();
+    if (rb) Warm(*rb);
+    if (animator) Warm(*animator);
+    if (ikType != IkType::None) ground::WarmLimbs(limbs);  // the bones above and below
+    if (rb) rb->PrefetchCenterOfMass();                    // the body has arrived by now
     const Vec3 position = root.position();
     // Minus the creature's height lies below it only while it is above height 0 (and more
     // than its size above it); lower down the marker is put under the creature instead, so it
@@ -57,7 +85,6 @@ void Creature::GetGroundPos(IkType ikType, Node* RLeg1, Node* RLeg2, Node* RLeg3
     const float sentinel = std::min(-position.y, position.y - size - 1);
     posY = sentinel;
     const Manager* manager = main.Get();
-    Rigidbody* rb = body.Get();
     // Body rays start at the withers; terrain samples need no reach.
     ground::GroundProbe probe = ground::GroundProbe::For(*this, withersSize, 1.5f * withersSize);
     const bool byRay = probe.byRay;
@@ -83,8 +110,6 @@ void Creature::GetGroundPos(IkType ikType, Node* RLeg1, Node* RLeg2, Node* RLeg3
         bodyDropApplied = bodyDrop;
     }
 
-    ground::Limbs limbs{
-        {RArm1, RArm2, RArm3}, {LArm1, LArm2, LArm3}, {RLeg1, RLeg2, RLeg3}, {LLeg1, LLeg2, LLeg3}};
     const bool simple = isDead || ikType == IkType::None || isInWater || !isOnGround;
     if (!simple) ground::PoseLimbs(limbs);
     if (simple) {
@@ -201,7 +226,6 @@ void Creature::GetGroundPos(IkType ikType, Node* RLeg1, Node* RLeg2, Node* RLeg3
     }
 
     // Tilt and height.
-    const Animator* animator = anm.Get();
     const float heading = animator ? animator->GetFloat(kTurn) : root.eulerAngles().y;
     if (!isOnGround || isInWater) {
         normAng = Euler(0, heading, 0);

@@ -36,7 +36,7 @@ void WarmLimbs(const std::array<LimbBones, 4>& limbs) {
     // Level by level, since a level's addresses are only known once the level above has
     // arrived: the toes below each foot, and the bones above each upper bone (their world
     // poses are worked out from the root down).
-    constexpr std::size_t kToes = 3, kToeChildren = 2;
+    constexpr std::size_t kToes = 4, kToeChildren = 3;
     std::array<std::array<const Node*, kToes>, 4> toes{};
     std::array<const Node*, 4> above{};
     for (std::size_t i = 0; i < limbs.size(); ++i) {

@@ -54,8 +54,9 @@ BonePose TurnAbout(Node& bone, const BonePose& parent, const BonePose& current, 
 BonePose TurnLocal(Node& bone, const BonePose& parent, const BonePose& current, const Quat& by);
 
 // Starts loading up to four limbs into the CPU cache: each limb's three bones (upper, middle,
-// foot; any may be null), every bone above the upper one, and the foot's first three children
-// and their first two children (the toes the solvers measure and turn). After animation these
+// foot; any may be null), every bone above the upper one, and the foot's first four children
+// and their first three children (the toes the solvers measure and turn, a walker's ball and
+// its three toes, a flyer's four toes and their tips). After animation these
 // nodes are cold; walked one by one, each read would wait for the last. Here every level is
 // asked for across all limbs at once, so a creature costs a few memory waits instead of dozens.
 using LimbBones = std::array<Node*, 3>;

@@ -498,12 +498,16 @@ bool Limb::complete() const {
     return upper && middle && lower && upper->parent();
 }
 
-void PoseLimbs(Limbs& limbs) {
-    Limb* all[] = {&limbs.frontRight, &limbs.frontLeft, &limbs.backRight, &limbs.backLeft};
+void WarmLimbs(const Limbs& limbs) {
+    const Limb* all[] = {&limbs.frontRight, &limbs.frontLeft, &limbs.backRight, &limbs.backLeft};
     WarmLimbs({LimbBones{all[0]->upper, all[0]->middle, all[0]->lower},
                {all[1]->upper, all[1]->middle, all[1]->lower},
                {all[2]->upper, all[2]->middle, all[2]->lower},
                {all[3]->upper, all[3]->middle, all[3]->lower}});
+}
+
+void PoseLimbs(Limbs& limbs) {
+    Limb* all[] = {&limbs.frontRight, &limbs.frontLeft, &limbs.backRight, &limbs.backLeft};
     for (int i = 0; i < 4; ++i) {
         Limb& limb = *all[i];
         if (!limb.complete()) continue;

@@ -43,8 +43,11 @@ struct Limbs {
     Limb frontRight, frontLeft, backRight, backLeft;
 };
 
+// Starts loading the limbs' bones into the CPU cache (WarmLimbs), for a caller that has other
+// work to do before it poses them.
+void WarmLimbs(const Limbs& limbs);
 // Fills the limbs' animated poses; limbs hanging from the same bone share one walk up the
-// hierarchy.
+// hierarchy. Warm the limbs first.
 void PoseLimbs(Limbs& limbs);
 
 // Runs the solver of `kind` on `c`'s legs; `probe` finds the ground under each sole. `floor` is

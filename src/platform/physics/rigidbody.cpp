@@ -130,6 +130,10 @@ Vec3 Rigidbody::worldCenterOfMass() const {
     return node.position() + node.rotation() * centerOfMass();
 }
 
+void Rigidbody::PrefetchCenterOfMass() const {
+    if (entry_) __builtin_prefetch(&entry_->com);
+}
+
 void Rigidbody::SetWorldCenterOfMass(const Vec3& world) {
     const Node& node = GetNode();
     SetCenterOfMass(glm::inverse(node.rotation()) * (world - node.position()));

@@ -66,6 +66,9 @@ class Rigidbody final : public Component {
     Vec3 centerOfMass() const;
     void SetCenterOfMass(const Vec3& local);
     Vec3 worldCenterOfMass() const;
+    // Starts loading what centerOfMass() reads into the CPU cache: code about to read the
+    // centres of many cold bodies asks first, so that the reads overlap.
+    void PrefetchCenterOfMass() const;
     void SetWorldCenterOfMass(const Vec3& world);
     void ResetCenterOfMass();
     Vec3 inertiaTensor() const;  // diagonal, kg·m²
