@@ -64,6 +64,7 @@ bool Creature::FindPath(bool invert) {
     };
 
     bool found = false;
+    bool swimTo = false;  // a point in open water, not one on the ground
     Vec3 c{0};
     if (canFly) {
         float p;
@@ -112,17 +113,20 @@ bool Creature::FindPath(bool invert) {
         // the swimmer heads out over the shore.
         const bool outOfWater = isInWater && (c.y > waterY || !UnderWater(*this, c, waterLayer));
         found = !outOfWater && SightClear(*this, eye, c + kUp * w);
+        swimTo = true;
     }
 
     // The world ends at the edge of the island's terrain and at its surface: no goal lies
-    // beyond the one or under the other.
+    // beyond the one or under the other. A point found on the ground may read a little into
+    // it; a point to swim to lies above the seabed, or the swimmer drives itself into it.
     if (found && manager) {
         if (const Terrain* terrain = manager->t.Get(); terrain && terrain->terrainData()) {
             const Vec3 origin = terrain->position();
             const Vec3 size = terrain->terrainData()->size();
+            const float tolerance = swimTo ? 0.0f : kGroundTolerance;
             found = c.x >= origin.x + kEdgeMargin && c.x <= origin.x + size.x - kEdgeMargin &&
                     c.z >= origin.z + kEdgeMargin && c.z <= origin.z + size.z - kEdgeMargin &&
-                    c.y >= terrain->SampleHeight(c) - kGroundTolerance;  // not inside the ground
+                    c.y >= terrain->SampleHeight(c) - tolerance;
         }
     }
     if (angleAdd > kWidestSpread) {

@@ -2,11 +2,15 @@
 // grid that hands the creature scans their candidates.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "creature/ai/ai_world.h"
 #include "creature/ai/creature_grid.h"
 #include "platform/core/layers.h"
 #include "platform/core/random.h"
 #include "platform/physics/box_collider.h"
+#include "platform/terrain/terrain.h"
+#include "platform/terrain/terrain_data.h"
 #include "platform/terrain/water_surface.h"
 
 namespace dinosim {
@@ -319,6 +323,36 @@ TEST(FindPath, SwimmerUnderWaterFailsAboveTheSurfaceOrOutOfTheWaterAndTheSpreadS
     surface.SetSurfaceHeight(-60);
     w.Steps(1);
     for (int i = 0; i < 20; ++i) EXPECT_FALSE(fish.FindPath(false));
+}
+
+// A swimmer just above the seabed never heads for a point inside it (it would drive itself into
+// the ground), though points on the ground may read a little into it.
+TEST(FindPath, ASwimmersPointLiesAboveTheSeabed) {
+    AIWorld w;
+    BareCreature& fish = w.Add({0, 0.3f, 0});
+    Node& ground = w.engine.activeScene().CreateNode("Terrain");
+    ground.SetPosition({-100, 0, -100});
+    auto& terrain = ground.AddComponent<Terrain>();
+    terrain.SetTerrainData(std::make_shared<TerrainData>(33, Vec3(200, 20, 200)));
+    w.manager->t = &terrain;
+    Node& lake = w.engine.activeScene().CreateNode("lake");
+    lake.SetLayer(Layers::kWater);
+    auto& volume = lake.AddComponent<BoxCollider>();
+    volume.SetSize({200, 40, 200});
+    volume.SetTrigger(true);
+    lake.AddComponent<WaterSurface>().SetSurfaceHeight(20);
+    w.Begin();
+    fish.canWalk = false;
+    fish.canSwim = true;
+    fish.isInWater = true;
+    fish.waterY = 20;
+    int found = 0;
+    for (int i = 0; i < 500; ++i) {
+        if (!fish.FindPath(false)) continue;
+        ++found;
+        ASSERT_GE(fish.posTGT.y, 0) << "inside the seabed";
+    }
+    EXPECT_GT(found, 100);
 }
 
 TEST(CreatureGrid, SameWinnersAsWalkingTheRegistry) {
