@@ -35,6 +35,7 @@
 #include "platform/core/prefab.h"
 #include "platform/core/scene.h"
 #include "platform/math/math.h"
+#include "platform/physics/capsule_contact.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/terrain_contact.h"
 #include "platform/physics/trigger_overlap.h"
@@ -208,7 +209,7 @@ void WarmUpTemplates() {
 // A plain Bullet world holding the same bodies and shapes as ours (the shapes are shared, so
 // zones that follow the animation move in both), with the same solver settings. Before each
 // of its steps it takes every object's pose, velocity and sleep state from ours. With
-// `ourContacts` its dispatcher uses the engine's own terrain contacts and trigger overlaps, as
+// `ourContacts` its dispatcher uses the engine's own terrain, trigger and capsule contacts, as
 // ours does: what is left between the two steps is then the engine's own work around Bullet.
 class BareBullet {
   public:
@@ -219,6 +220,7 @@ class BareBullet {
         if (ourContacts) {
             physics_detail::RegisterTerrainContacts(dispatcher_);
             physics_detail::RegisterTriggerOverlaps(dispatcher_);
+            physics_detail::RegisterCapsuleContacts(dispatcher_);
         }
         world_.setGravity(ours.getGravity());
         world_.getSolverInfo() = ours.getSolverInfo();

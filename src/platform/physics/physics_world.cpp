@@ -9,6 +9,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/node.h"
+#include "platform/physics/capsule_contact.h"
 #include "platform/physics/physics_internal.h"
 #include "platform/physics/physics_layers.h"
 #include "platform/physics/rigidbody.h"
@@ -118,10 +119,11 @@ PhysicsWorld::Impl::Impl()
     // each shape's own entry, so any number of worlds can share it.
     gCompoundChildShapePairCallback = ChildPairCollides;
     gCompoundCompoundChildShapePairCallback = ChildPairCollides;
-    // Zones against the terrain and trigger boxes by our own tests (terrain_contact.h,
-    // trigger_overlap.h).
+    // Zones against the terrain, trigger boxes and each other by our own tests
+    // (terrain_contact.h, trigger_overlap.h, capsule_contact.h).
     RegisterTerrainContacts(dispatcher);
     RegisterTriggerOverlaps(dispatcher);
+    RegisterCapsuleContacts(dispatcher);
 }
 
 PhysicsWorld::Impl::~Impl() {
