@@ -180,7 +180,7 @@ Creature* Creature::TouchedCreature(const Collision& col) {
 void Creature::OnCollisionExit(const Collision& collision) {
     objCOL.Reset();
     if (!collision.collider) return;
-    if (collision.collider->GetNode().GetComponentInParent<Creature>()) {
+    if (TouchedCreature(collision)) {
         isCollided = false;
         // Walking away from a dead AI creature hides the player's eat button.
         if (useAI && isDead)

@@ -324,10 +324,6 @@ void Node::LookAt(const Vec3& worldTarget, const Vec3& worldUp) {
 
 // --- components and activity -----------------------------------------------------------
 
-Component* Node::GetComponentAt(std::size_t index) const {
-    return index < components_.size() ? components_[index].get() : nullptr;
-}
-
 void Node::Attach(std::unique_ptr<Component> owned, std::uint16_t hooks) {
     Component& c = *owned;
     c.node_ = this;

@@ -181,7 +181,10 @@ class Node final : public Object {
         return nullptr;
     }
     std::size_t componentCount() const { return components_.size(); }
-    Component* GetComponentAt(std::size_t index) const;
+    // Inline: event delivery asks for every component of a node, event by event.
+    Component* GetComponentAt(std::size_t index) const {
+        return index < components_.size() ? components_[index].get() : nullptr;
+    }
 
     // Deferred destruction of this node and its subtree at the end of the frame.
     void Destroy();

@@ -171,8 +171,8 @@ void PhysicsWorld::Impl::CollectContacts() {
             // Triggers report overlap, not the near-contacts Bullet keeps in its manifolds.
             if (trigger && pt.getDistance() > 0) continue;
             if (!found) {
-                auto [it, inserted] = pairs.try_emplace(PairKey(*a, *b));
-                found = &it->second;
+                bool inserted = false;
+                found = &pairs.FindOrAdd(PairKey(*a, *b), inserted);
                 if (inserted) {
                     found->a = a;
                     found->b = b;
@@ -205,20 +205,21 @@ void PhysicsWorld::Impl::CollectContacts() {
         }
     }
 
-    for (auto it = pairs.begin(); it != pairs.end();) {
-        ContactPair& pair = it->second;
+    for (std::size_t i = 0; i < pairs.extent(); ++i) {
+        ContactPair& pair = pairs.at(i);
+        if (pair.key == 0) continue;
         if (pair.seenStep != stepCount) {
-            events.push_back(ExitOf(it->first, pair, false));
+            events.push_back(ExitOf(pair.key, pair, false));
             --pair.a->pairCount;
             --pair.b->pairCount;
-            it = pairs.erase(it);
+            pairs.Erase(pair.key);
             continue;
         }
         PendingEvent e;
         e.phase = pair.entered ? EventPhase::Stay : EventPhase::Enter;
         pair.entered = true;
         e.trigger = pair.trigger;
-        e.key = it->first;
+        e.key = pair.key;
         e.pair = &pair;
         e.a = pair.a->component;
         e.b = pair.b->component;
@@ -238,7 +239,6 @@ void PhysicsWorld::Impl::CollectContacts() {
             e.impulseA = pair.impulseOnA;
         }
         events.push_back(e);
-        ++it;
     }
     std::sort(events.begin(), events.end(), ByKey);
 }
@@ -246,23 +246,19 @@ void PhysicsWorld::Impl::CollectContacts() {
 void PhysicsWorld::Impl::EndPairsOf(ColliderEntry& entry, bool deliverExits) {
     std::vector<PendingEvent>& out = delivering ? raised : events;
     const std::size_t first = out.size();
-    for (auto it = pairs.begin(); it != pairs.end() && entry.pairCount > 0;) {
-        ContactPair& pair = it->second;
-        if (pair.ended || (pair.a != &entry && pair.b != &entry)) {
-            ++it;
-            continue;
-        }
+    for (std::size_t i = 0; i < pairs.extent() && entry.pairCount > 0; ++i) {
+        ContactPair& pair = pairs.at(i);
+        if (pair.key == 0 || pair.ended || (pair.a != &entry && pair.b != &entry)) continue;
         --pair.a->pairCount;
         --pair.b->pairCount;
         if (delivering) {
             // Kept until the delivery is over: events of this step still point at it.
             pair.ended = true;
-            endedKeys.push_back(it->first);
-            if (deliverExits && pair.entered) out.push_back(ExitOf(it->first, pair, true));
-            ++it;
+            endedKeys.push_back(pair.key);
+            if (deliverExits && pair.entered) out.push_back(ExitOf(pair.key, pair, true));
         } else {
-            if (deliverExits && pair.entered) out.push_back(ExitOf(it->first, pair, false));
-            it = pairs.erase(it);
+            if (deliverExits && pair.entered) out.push_back(ExitOf(pair.key, pair, false));
+            pairs.Erase(pair.key);
         }
     }
     std::sort(out.begin() + std::ptrdiff_t(first), out.end(), ByKey);
@@ -287,7 +283,7 @@ void PhysicsWorld::Impl::Deliver() {
         drainRaised();
     }
     drainRaised();
-    for (std::uint64_t key : endedKeys) pairs.erase(key);
+    for (std::uint64_t key : endedKeys) pairs.Erase(key);
     endedKeys.clear();
     events.clear();
     eventContacts.clear();

@@ -12,13 +12,13 @@
 #include <bit>
 #include <cstdint>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/core/layers.h"
 #include "platform/core/ref.h"
 #include "platform/math/types.h"
 #include "platform/physics/collider.h"
+#include "platform/physics/contact_pairs.h"
 #include "platform/physics/physics_types.h"
 #include "platform/physics/physics_world.h"
 
@@ -152,6 +152,7 @@ struct BodyEntry {
 
 // A pair of colliders in contact (or overlapping, for triggers); `a` has the lower id.
 struct ContactPair {
+    std::uint64_t key = 0;  // see PairKey; 0 while the record is unused
     ColliderEntry* a = nullptr;
     ColliderEntry* b = nullptr;
     bool trigger = false;
@@ -164,6 +165,14 @@ struct ContactPair {
     Ref<Rigidbody> bodyB;
     std::vector<ContactPoint> contacts;  // a's view, rebuilt each step
     Vec3 impulseOnA{0};
+
+    // A record taken up again for another pair (its contact list keeps its room).
+    void Reset() {
+        std::vector<ContactPoint> keep = std::move(contacts);
+        *this = ContactPair{};
+        keep.clear();
+        contacts = std::move(keep);
+    }
 };
 
 enum class EventPhase : std::uint8_t { Enter, Stay, Exit };
@@ -307,7 +316,7 @@ struct PhysicsWorld::Impl {
     std::vector<physics_detail::ColliderEntry*> overlapScratch;
 
     // Contacts and events.
-    std::unordered_map<std::uint64_t, physics_detail::ContactPair> pairs;
+    physics_detail::PairTable<physics_detail::ContactPair> pairs;
     std::uint64_t stepCount = 0;
     std::vector<physics_detail::PendingEvent> events;
     std::vector<physics_detail::PendingEvent> raised;  // exits raised by callbacks

@@ -64,12 +64,18 @@ void ParadeDirector::Add(Creature& creature) {
     const float phase = static_cast<float>(entries_.size() % 5) * 0.7f;
     entries_.push_back(
         {&creature, creature.GetNode().eulerAngles().y, phase, creature.GetNode().position()});
+    // A creature added again keeps its first entry; one that took the place in memory of a
+    // creature gone since takes that entry's key.
+    const auto [known, added] = entryOf_.try_emplace(&creature, entries_.size() - 1);
+    if (!added && entries_[known->second].creature.Get() != &creature)
+        known->second = entries_.size() - 1;
 }
 
 void ParadeDirector::DriveCreature(Creature& c, const ActionCodes&) {
-    const auto e = std::find_if(entries_.begin(), entries_.end(),
-                                [&c](const Entry& entry) { return entry.creature == &c; });
-    if (e == entries_.end()) return;
+    const auto found = entryOf_.find(&c);
+    if (found == entryOf_.end()) return;
+    const Entry* e = &entries_[found->second];
+    if (e->creature.Get() != &c) return;  // a creature gone; this one was never added
     const float now = Time::time();
     const float t = std::fmod(now + e->phase, kCycleSeconds);
     const bool swimmer = c.canSwim && !c.canWalk && !c.canFly;

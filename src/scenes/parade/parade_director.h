@@ -6,6 +6,8 @@
 // placed, and is turned back toward that spot whenever it strays. Each creature asks for its cue
 // from its own physics step.
 
+#include <cstddef>
+#include <unordered_map>
 #include <vector>
 
 #include "creature/creature_driver.h"
@@ -33,6 +35,8 @@ class ParadeDirector final : public CreatureDirector {
         Vec3 home{0};     // where it was placed
     };
     std::vector<Entry> entries_;
+    // Each creature's entry, found in one look-up: every creature asks for its cue every step.
+    std::unordered_map<const Creature*, std::size_t> entryOf_;
 };
 
 }  // namespace dinosim
