@@ -232,12 +232,12 @@ void Creature::GetGroundPos(IkType ikType, Node* RLeg1, Node* RLeg2, Node* RLeg3
         posY = (isOnWater || isInWater) ? waterY - (rb ? rb->centerOfMass().y : 0) : sentinel;
     } else {
         const Vec3 along = glm::cross(root.right(), normal);
-        const Vec3 e = EulerAngles(LookRotation(along, normal));
+        const Vec2 e = EulerPitchRoll(LookRotation(along, normal));
         if (canFly) {
-            normAng = Euler(e.x, heading, e.z);
+            normAng = Euler(e.x, heading, e.y);
         } else {
             normAng = Euler(std::clamp(DeltaAngle(0, e.x), -45.0f, 45.0f), heading,
-                            std::clamp(DeltaAngle(0, e.z), -10.0f, 10.0f));
+                            std::clamp(DeltaAngle(0, e.y), -10.0f, 10.0f));
         }
         posY -= crouch;
     }

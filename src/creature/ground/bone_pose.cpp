@@ -1,5 +1,7 @@
 #include "creature/ground/bone_pose.h"
 
+#include <algorithm>
+
 #include "platform/core/node.h"
 #include "platform/math/rotation.h"
 
@@ -55,9 +57,10 @@ void WarmLimbs(const std::array<LimbBones, 4>& limbs) {
     climb();
     for (std::size_t i = 0; i < limbs.size(); ++i) {
         if (!limbs[i][2]) continue;
-        for (std::size_t t = 0; t < kToes; ++t) {
+        const std::size_t count = std::min(kToes, limbs[i][2]->childCount());
+        for (std::size_t t = 0; t < count; ++t) {
             toes[i][t] = limbs[i][2]->GetChild(t);
-            if (toes[i][t]) toes[i][t]->Prefetch();
+            toes[i][t]->Prefetch();
         }
     }
     climb();
@@ -70,9 +73,8 @@ void WarmLimbs(const std::array<LimbBones, 4>& limbs) {
     for (const auto& foot : toes) {
         for (const Node* toe : foot) {
             if (!toe) continue;
-            for (std::size_t c = 0; c < kToeChildren; ++c) {
-                if (const Node* tip = toe->GetChild(c)) tip->Prefetch();
-            }
+            const std::size_t count = std::min(kToeChildren, toe->childCount());
+            for (std::size_t c = 0; c < count; ++c) toe->GetChild(c)->Prefetch();
         }
     }
     while (climb()) {

@@ -54,8 +54,9 @@ bool GroundProbe::Sample(const Vec3& at, Vec3& point, Vec3& normal) const {
         return true;
     }
     if (field.data) {
-        point = {at.x, field.HeightAt(at), at.z};
-        normal = field.NormalAt(at);
+        float height = 0;
+        field.Sample(at, height, normal);
+        point = {at.x, height, at.z};
         return true;
     }
     float height = 0;

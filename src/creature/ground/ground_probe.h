@@ -29,8 +29,11 @@ struct HeightField {
         return data->GetInterpolatedHeight((p.x - origin.x) / size.x, (p.z - origin.z) / size.z) +
                origin.y;
     }
-    Vec3 NormalAt(const Vec3& p) const {
-        return data->GetInterpolatedNormal((p.x - origin.x) / size.x, (p.z - origin.z) / size.z);
+    // The height and the normal.
+    void Sample(const Vec3& p, float& height, Vec3& normal) const {
+        const float u = (p.x - origin.x) / size.x, v = (p.z - origin.z) / size.z;
+        height = data->GetInterpolatedHeight(u, v) + origin.y;
+        normal = data->GetInterpolatedNormal(u, v);
     }
 };
 

@@ -66,16 +66,26 @@ double YawOf(const EulerBasis& m) {
     return (m.locked ? std::atan2(-m.m20, m.m00) : std::atan2(m.m02, m.m22)) * kRad2Deg;
 }
 
+// Locked, the whole turn is reported as yaw (with roll 0).
+double PitchOf(const EulerBasis& m) {
+    return m.locked ? (m.m12 < 0 ? 90.0 : -90.0) : std::atan2(-m.m12, m.cosPitch) * kRad2Deg;
+}
+double RollOf(const EulerBasis& m) {
+    return m.locked ? 0.0 : std::atan2(m.m10, m.m11) * kRad2Deg;
+}
+
 }  // namespace
 
 Vec3 EulerAngles(Quat q) {
     EulerBasis m;
     if (!BasisOf(q, m)) return Vec3(0.0f);
-    // Locked, the whole turn is reported as yaw (with roll 0).
-    const double pitch =
-        m.locked ? (m.m12 < 0 ? 90.0 : -90.0) : std::atan2(-m.m12, m.cosPitch) * kRad2Deg;
-    const double roll = m.locked ? 0.0 : std::atan2(m.m10, m.m11) * kRad2Deg;
-    return Vec3(WrapDegrees360(pitch), WrapDegrees360(YawOf(m)), WrapDegrees360(roll));
+    return Vec3(WrapDegrees360(PitchOf(m)), WrapDegrees360(YawOf(m)), WrapDegrees360(RollOf(m)));
+}
+
+Vec2 EulerPitchRoll(Quat q) {
+    EulerBasis m;
+    if (!BasisOf(q, m)) return Vec2(0.0f);
+    return Vec2(WrapDegrees360(PitchOf(m)), WrapDegrees360(RollOf(m)));
 }
 
 float EulerYaw(Quat q) {
@@ -84,6 +94,9 @@ float EulerYaw(Quat q) {
 }
 
 Quat AngleAxis(float degrees, Vec3 axis) {
+    // A unit axis (most are: the model's own axes) skips the normalising; its length is then
+    // exactly 1, and dividing by it would change nothing.
+    if (glm::dot(axis, axis) == 1.0f) return glm::angleAxis(degrees * Deg2Rad, axis);
     float length = glm::length(axis);
     if (length < kTinyLength) return IdentityQuat();
     return glm::angleAxis(degrees * Deg2Rad, axis / length);

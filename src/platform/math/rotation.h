@@ -24,6 +24,8 @@ inline Quat Euler(Vec3 degrees) {
 Vec3 EulerAngles(Quat q);
 // EulerAngles(q).y alone, for code that needs only the heading (two arc tangents fewer).
 float EulerYaw(Quat q);
+// EulerAngles(q).x and .z alone (pitch, roll), for code that needs only the tilt.
+Vec2 EulerPitchRoll(Quat q);
 
 // `degrees` about `axis` (need not be unit); identity for a zero axis.
 Quat AngleAxis(float degrees, Vec3 axis);

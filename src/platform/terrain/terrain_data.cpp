@@ -51,8 +51,7 @@ float TerrainData::GetInterpolatedHeight(float u, float v) const {
     return front + (back - front) * tz;
 }
 
-Vec2 TerrainData::GradientAt(int x, int z) const {
-    const Vec2 cell = cellSize();
+Vec2 TerrainData::GradientAt(int x, int z, Vec2 cell) const {
     const int xl = std::max(x - 1, 0), xr = std::min(x + 1, resolution_ - 1);
     const int zl = std::max(z - 1, 0), zr = std::min(z + 1, resolution_ - 1);
     return Vec2((Raw(xr, z) - Raw(xl, z)) / (float(xr - xl) * cell.x),
@@ -68,8 +67,9 @@ Vec3 TerrainData::GetInterpolatedNormal(float u, float v) const {
     const int z0 = std::min(int(fz), resolution_ - 2);
     const float tx = fx - float(x0);
     const float tz = fz - float(z0);
-    const Vec2 front = glm::mix(GradientAt(x0, z0), GradientAt(x0 + 1, z0), tx);
-    const Vec2 back = glm::mix(GradientAt(x0, z0 + 1), GradientAt(x0 + 1, z0 + 1), tx);
+    const Vec2 cell = cellSize();
+    const Vec2 front = glm::mix(GradientAt(x0, z0, cell), GradientAt(x0 + 1, z0, cell), tx);
+    const Vec2 back = glm::mix(GradientAt(x0, z0 + 1, cell), GradientAt(x0 + 1, z0 + 1, cell), tx);
     const Vec2 g = glm::mix(front, back, tz);
     return glm::normalize(Vec3(-g.x, 1, -g.y));
 }

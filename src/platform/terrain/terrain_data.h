@@ -89,7 +89,8 @@ class TerrainData {
 
   private:
     float Raw(int x, int z) const { return (*heights_)[std::size_t(z) * resolution_ + x]; }
-    Vec2 GradientAt(int x, int z) const;  // dh/dx, dh/dz by central differences
+    // dh/dx, dh/dz by central differences; `cell` is cellSize()
+    Vec2 GradientAt(int x, int z, Vec2 cell) const;
     bool ValidLayer(int layer) const;
 
     int resolution_;

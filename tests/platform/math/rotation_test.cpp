@@ -20,6 +20,7 @@ TEST(Rotation, EulerAnglesRecoversTheAnglesAwayFromGimbalLock) {
                 EXPECT_TRUE(AnglesNear(angles, {x, y, z}, 2e-2f)) << x << " " << y << " " << z;
                 EXPECT_TRUE(RotationNear(Euler(angles), Euler(x, y, z)));
                 EXPECT_EQ(EulerYaw(Euler(x, y, z)), angles.y);  // the heading alone, the same
+                EXPECT_EQ(EulerPitchRoll(Euler(x, y, z)), Vec2(angles.x, angles.z));  // the tilt
             }
         }
     }
@@ -42,6 +43,7 @@ TEST(Rotation, GimbalLockReportsTheWholeTurnAsYaw) {
         EXPECT_TRUE(AnglesNear(angles, row.expected, 0.1f));
         EXPECT_TRUE(RotationNear(Euler(angles), Euler(row.euler), 0.1f));
         EXPECT_EQ(EulerYaw(Euler(row.euler)), angles.y);
+        EXPECT_EQ(EulerPitchRoll(Euler(row.euler)), Vec2(angles.x, angles.z));
     }
 }
 
@@ -116,6 +118,10 @@ TEST(Rotation, AngleBetweenRotations) {
 TEST(Rotation, AngleAxisWithZeroAxisIsIdentity) {
     EXPECT_TRUE(RotationNear(AngleAxis(45, Vec3(0)), IdentityQuat()));
     EXPECT_TRUE(RotationNear(AngleAxis(90, Vec3(0, 5, 0)), AngleAxis(90, kUp)));
+    // A unit axis, taken as it is, gives the very rotation its normalised multiple does.
+    for (const Vec3& axis : {kUp, kRight, kForward, Vec3(0.6f, 0.8f, 0)}) {
+        EXPECT_EQ(AngleAxis(37, axis), AngleAxis(37, axis * 4.0f));
+    }
 }
 
 TEST(Rotation, InterpolationTakesTheShortArcAndClampsT) {
