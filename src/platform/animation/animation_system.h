@@ -5,6 +5,7 @@
 // per frame with the frame's game delta time. Evaluation allocates nothing.
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "platform/core/engine_module.h"
@@ -29,8 +30,14 @@ class AnimationSystem final : public EngineModule {
     void Unregister(Animator& animator);
     void RemoveAt(std::size_t index);
 
-    // Weak handles: an animator freed without OnDisable reads empty and is dropped.
+    // Drops animators freed without OnDisable (their handles read empty).
+    void DropDead();
+
+    // Weak handles: an animator freed without OnDisable reads empty and is dropped. Beside
+    // them the animators themselves, good while no object was destroyed since the last check.
     std::vector<Ref<Animator>> animators_;
+    std::vector<Animator*> live_;
+    std::uint64_t checkedAt_ = ~std::uint64_t{0};  // the registry's destroyed count then
 };
 
 }  // namespace dinosim

@@ -307,6 +307,21 @@ void Animator::ResolveBoneNodes() {
     boneNodesResolvedAt_ = registry.DestroyedCount();
 }
 
+void Animator::Prefetch() const {
+    if (!controller_) return;
+    const auto& states = controller_->states;
+    if (current_.state >= 0 && std::size_t(current_.state) < states.size())
+        __builtin_prefetch(&states[std::size_t(current_.state)]);
+    __builtin_prefetch(bones_.data());
+    __builtin_prefetch(poseRotation_[0].data(), 1);
+    __builtin_prefetch(cursors_[0].data(), 1);
+    // Only pointers known to be good: the list is kept while nothing was destroyed.
+    if (boneNodesResolvedAt_ != ObjectRegistry::Instance().DestroyedCount()) return;
+    for (const Node* bone : boneNodes_) {
+        if (bone) __builtin_prefetch(bone, 1);
+    }
+}
+
 void Animator::WritePose() {
     if (bones_.empty()) return;
     ResolveBoneNodes();

@@ -134,6 +134,11 @@ class Animator : public Component {
     // wrote nothing new, and turning last frame's turned bones again would wind them up.
     std::uint64_t poseCount() const { return poseCount_; }
 
+    // Asks for what the next evaluation reads first (its state, keys' cursors and bones'
+    // nodes) without waiting for it, so the system overlaps one animator's misses with the
+    // work of the one before.
+    void Prefetch() const;
+
   protected:
     void OnEnable() override;
     void OnDisable() override;
