@@ -1,6 +1,8 @@
 #include "platform/terrain/noise.h"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <utility>
 
 #include "platform/core/random.h"
@@ -25,25 +27,19 @@ GradientNoise::GradientNoise(std::uint64_t seed) {
 }
 
 float GradientNoise::Gradient(int hash, float x, float y) const {
-    // Eight directions around the circle.
-    switch (hash & 7) {
-        case 0:
-            return x + y;
-        case 1:
-            return -x + y;
-        case 2:
-            return x - y;
-        case 3:
-            return -x - y;
-        case 4:
-            return x;
-        case 5:
-            return -x;
-        case 6:
-            return y;
-        default:
-            return -y;
-    }
+    // Eight directions around the circle: ±x ± y for hashes 0-3, then x, -x, y, -y. Chosen
+    // with bit masks, not branches (the hashes are random, so branches would be mispredicted
+    // half the time); flipping a sign bit is exactly negation, so every value is the one the
+    // plain case-by-case form gives.
+    const auto bits = [](float v) { return std::bit_cast<std::uint32_t>(v); };
+    const auto mask = [](int bit) { return bit ? 0xffffffffu : 0u; };
+    const std::uint32_t sign1 = (hash & 1) ? 0x80000000u : 0u;
+    const std::uint32_t sign2 = (hash & 2) ? 0x80000000u : 0u;
+    const float sum = std::bit_cast<float>(bits(x) ^ sign1) + std::bit_cast<float>(bits(y) ^ sign2);
+    const std::uint32_t pickY = mask(hash & 2);
+    const std::uint32_t single = ((bits(x) & ~pickY) | (bits(y) & pickY)) ^ sign1;
+    const std::uint32_t pickSingle = mask(hash & 4);
+    return std::bit_cast<float>((bits(sum) & ~pickSingle) | (single & pickSingle));
 }
 
 float GradientNoise::Sample(float x, float y) const {
