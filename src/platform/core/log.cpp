@@ -1,6 +1,8 @@
 #include "platform/core/log.h"
 
+#include <atomic>
 #include <cstdio>
+#include <mutex>
 #include <string>
 
 #include "platform/io/printable.h"
@@ -16,10 +18,13 @@ void StderrSink(LogLevel level, std::string_view text) {
     std::fprintf(stderr, "[%s] %s\n", LogLevelName(level), line.c_str());
 }
 
-// The log is one of the engine's registries: one sink and one threshold per process.
+// The log is one of the engine's registries: one sink and one threshold per process. Loading
+// threads may log too (broken content found while clips are made): the sink is called under a
+// lock, recursive so a sink may itself log.
 struct LogState {
     LogSink sink = StderrSink;
-    LogLevel minimum = LogLevel::Info;
+    std::atomic<LogLevel> minimum = LogLevel::Info;
+    std::recursive_mutex lock;
 };
 
 LogState& State() {
@@ -55,6 +60,7 @@ LogLevel MinimumLevel() {
 }
 
 LogSink SetSink(LogSink sink) {
+    std::lock_guard guard(State().lock);
     LogSink previous = std::move(State().sink);
     State().sink = sink ? std::move(sink) : LogSink(StderrSink);
     return previous;
@@ -63,6 +69,7 @@ LogSink SetSink(LogSink sink) {
 void Write(LogLevel level, std::string_view text) {
     LogState& state = State();
     if (level < state.minimum || level == LogLevel::Off) return;
+    std::lock_guard guard(state.lock);
     state.sink(level, text);
 }
 

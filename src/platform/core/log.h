@@ -1,6 +1,7 @@
 #pragma once
 // Engine log: leveled lines to one sink. The default sink writes to stderr; tests and tools
-// capture lines with a ScopedLogCapture. All logging happens on the main thread.
+// capture lines with a ScopedLogCapture. Game code logs from the main thread; loading threads
+// (ParallelFor) may log too: the sink is called under a lock, so lines never interleave.
 
 #include <functional>
 #include <string>

@@ -6,8 +6,11 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <set>
+#include <string>
 
 #include "platform/core/log.h"
+#include "platform/core/parallel_for.h"
 #include "support/scratch_directory.h"
 
 namespace dinosim {
@@ -32,6 +35,18 @@ TEST(Log, MinimumLevelFiltersAndCaptureRestoresTheSink) {
     Log::SetSink(std::move(previous));
     Log::SetMinimumLevel(previousLevel);
     EXPECT_EQ(outer, (std::vector<std::string>{"kept", "kept too"}));
+}
+
+// Loading threads may report broken content at the same moment: every line arrives whole.
+TEST(Log, LinesFromLoadingThreadsAreAllKept) {
+    ScopedLogCapture capture;
+    ParallelFor(
+        400, [](std::size_t i) { Log::Warning("item " + std::to_string(i)); }, 4);
+    ASSERT_EQ(capture.Lines().size(), 400u);
+    std::set<std::string> seen;
+    for (const LogLine& line : capture.Lines()) seen.insert(line.text);
+    EXPECT_EQ(seen.size(), 400u);
+    EXPECT_TRUE(seen.count("item 0") && seen.count("item 399"));
 }
 
 TEST(Log, TheTerminalGetsOneLineEachWithControlCharactersEscaped) {
