@@ -20,6 +20,15 @@ using Type = AnimatorParameterType;
 
 constexpr int kLayerWarningKey = 0x4c617972;  // "Layr"
 
+// Asks for every cache line of a small array. Inline on purpose: GCC drops a call whose only
+// effect is a prefetch.
+template <class T>
+[[gnu::always_inline]] inline void PrefetchLines(const std::vector<T>& items) {
+    const char* bytes = reinterpret_cast<const char*>(items.data());
+    const std::size_t size = items.size() * sizeof(T);
+    for (std::size_t at = 0; at < size; at += 64) __builtin_prefetch(bytes + at);
+}
+
 // Whether normalized time crossed an exit point on its way from `previous` to `current`.
 // Exit times below 1 repeat every pass; 1 and above are a single point.
 bool CrossedExitPoint(double previous, double current, double exitTime) {
@@ -134,6 +143,15 @@ void Animator::Bind() {
         poseRotation_[b].assign(bones_.size(), IdentityQuat());
         posePosition_[b].assign(bones_.size(), Vec3(0));
         cursors_[b].assign(mostCurves, {});
+    }
+    restRotation_.clear();
+    restPosition_.clear();
+    boneWrites_.clear();
+    for (const BoneBinding& bone : bones_) {
+        restRotation_.push_back(bone.restRotation);
+        restPosition_.push_back(bone.restPosition);
+        boneWrites_.push_back(std::uint8_t((bone.rotates ? kWritesRotation : 0) |
+                                           (bone.moves ? kWritesPosition : 0)));
     }
 }
 
@@ -254,11 +272,12 @@ void Animator::ConsumeTriggers(const AnimatorTransition& t) {
 void Animator::SamplePose(const Playback& playback, int buffer) {
     std::vector<Quat>& rotations = poseRotation_[buffer];
     std::vector<Vec3>& positions = posePosition_[buffer];
-    for (std::size_t i = 0; i < bones_.size(); ++i) {
-        rotations[i] = bones_[i].restRotation;
-        positions[i] = bones_[i].restPosition;
-    }
     const AnimatorState& state = controller_->states[playback.state];
+    // The curve records are read one after the other below: ask for them all first, so they
+    // arrive while the rest pose is copied.
+    if (state.clip) PrefetchLines(state.clip->curves());
+    std::copy(restRotation_.begin(), restRotation_.end(), rotations.begin());
+    std::copy(restPosition_.begin(), restPosition_.end(), positions.begin());
     if (!state.clip) return;
     // A looping state wraps; a non-looping one holds its last frame past the end.
     const double pass = state.loop ? playback.time - std::floor(playback.time)
@@ -312,7 +331,10 @@ void Animator::Prefetch() const {
     const auto& states = controller_->states;
     if (current_.state >= 0 && std::size_t(current_.state) < states.size())
         __builtin_prefetch(&states[std::size_t(current_.state)]);
-    __builtin_prefetch(bones_.data());
+    PrefetchLines(restRotation_);
+    PrefetchLines(restPosition_);
+    PrefetchLines(boneWrites_);
+    PrefetchLines(boneNodes_);
     __builtin_prefetch(poseRotation_[0].data(), 1);
     __builtin_prefetch(cursors_[0].data(), 1);
     // Only pointers known to be good: the list is kept while nothing was destroyed.
@@ -337,7 +359,6 @@ void Animator::WritePose() {
         weight = static_cast<float>(std::clamp(transitionElapsed_ / transitionDuration_, 0.0, 1.0));
     }
     for (std::size_t i = 0; i < bones_.size(); ++i) {
-        const BoneBinding& binding = bones_[i];
         Node* bone = boneNodes_[i];
         if (!bone) continue;
         Quat rotation = poseRotation_[0][i];
@@ -346,8 +367,8 @@ void Animator::WritePose() {
             rotation = BlendRotation(rotation, poseRotation_[1][i], weight);
             position += (posePosition_[1][i] - position) * weight;
         }
-        if (binding.rotates) bone->SetLocalRotation(rotation);
-        if (binding.moves) bone->SetLocalPosition(position);
+        if (boneWrites_[i] & kWritesRotation) bone->SetLocalRotation(rotation);
+        if (boneWrites_[i] & kWritesPosition) bone->SetLocalPosition(position);
     }
     ++poseCount_;
 }

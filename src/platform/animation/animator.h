@@ -211,8 +211,13 @@ class Animator : public Component {
 
     bool bindingDirty_ = true;
     std::vector<BoneBinding> bones_;
-    std::vector<int> curveBones_;       // per state, per curve of its clip: bone index or -1
-    std::vector<int> stateCurveStart_;  // per state: where its entries start in curveBones_
+    // What sampling and writing read of the bindings every frame, packed side by side.
+    static constexpr std::uint8_t kWritesRotation = 1, kWritesPosition = 2;
+    std::vector<Quat> restRotation_;
+    std::vector<Vec3> restPosition_;
+    std::vector<std::uint8_t> boneWrites_;  // kWritesRotation | kWritesPosition per bone
+    std::vector<int> curveBones_;           // per state, per curve of its clip: bone index or -1
+    std::vector<int> stateCurveStart_;      // per state: where its entries start in curveBones_
     std::vector<Quat> poseRotation_[2];
     std::vector<Vec3> posePosition_[2];
     // Per pose buffer, per curve of the state it last sampled: where that curve's next keys
