@@ -208,18 +208,11 @@ struct QueryFilter {
     bool Accepts(const btBroadphaseProxy* proxy) const;
 };
 
-// Refuses pairs that can produce neither a response nor an event.
+// Refuses pairs that can produce neither a response nor an event. Asked once, when the
+// broadphase first pairs two objects: whatever changes the answer (layers, the collision
+// matrix, the kinematic and detect-collisions switches) takes the objects out of their pairs
+// and lets the broadphase pair them again, so the dispatcher need not ask again every step.
 bool ShouldPair(const ObjectInfo* a, const ObjectInfo* b, const CollisionMatrix& matrix);
-
-class FilteringDispatcher final : public btCollisionDispatcher {
-  public:
-    FilteringDispatcher(btCollisionConfiguration* config, const CollisionMatrix& matrix)
-        : btCollisionDispatcher(config), matrix_(matrix) {}
-    bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override;
-
-  private:
-    const CollisionMatrix& matrix_;
-};
 
 class PairFilter final : public btOverlapFilterCallback {
   public:
@@ -302,7 +295,7 @@ struct PhysicsWorld::Impl {
     PhysicsWorld::Stats stats;
 
     btDefaultCollisionConfiguration config;
-    physics_detail::FilteringDispatcher dispatcher;
+    btCollisionDispatcher dispatcher;
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     physics_detail::PairFilter pairFilter;

@@ -34,10 +34,6 @@ bool ShouldPair(const ObjectInfo* a, const ObjectInfo* b, const CollisionMatrix&
     return dynamic(a) || dynamic(b);
 }
 
-bool FilteringDispatcher::needsCollision(const btCollisionObject* a, const btCollisionObject* b) {
-    return btCollisionDispatcher::needsCollision(a, b) && ShouldPair(InfoOf(a), InfoOf(b), matrix_);
-}
-
 bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const {
     return ShouldPair(InfoOf(static_cast<const btCollisionObject*>(a->m_clientObject)),
                       InfoOf(static_cast<const btCollisionObject*>(b->m_clientObject)), matrix_);
@@ -102,9 +98,7 @@ bool ChildPairCollides(const btCollisionShape* s0, const btCollisionShape* s1) {
 // --- set-up ----------------------------------------------------------------------------
 
 PhysicsWorld::Impl::Impl()
-    : dispatcher(&config, matrix),
-      pairFilter(matrix),
-      world(&dispatcher, &broadphase, &solver, &config) {
+    : dispatcher(&config), pairFilter(matrix), world(&dispatcher, &broadphase, &solver, &config) {
     // We apply gravity and drag ourselves (see Rigidbody); Bullet only solves and integrates.
     world.setGravity(btVector3(0, 0, 0));
     // Static and sleeping objects keep their bounds; we refresh what we move.

@@ -1,5 +1,7 @@
 // Ray casts, line casts and sphere overlaps with layer masks and the trigger switch; the layer
 // collision matrix.
+#include <functional>
+
 #include "physics_fixture.h"
 #include "platform/physics/physics.h"
 
@@ -148,6 +150,40 @@ TEST_F(QueriesTest, StaticCollidersMovedByHandAreFoundWhereTheyNowStand) {
         EXPECT_EQ(hit.node(), c.node);
         EXPECT_NEAR(hit.point.y, 0.5f, 1e-3f);
         EXPECT_FALSE(world.Raycast({c.x, 10, 0}, {0, -1, 0}, hit, 9.9f));
+    }
+}
+
+// Resting bodies whose contact with the ground is switched off while they touch it fall
+// through at once: the pair they already have must go, not only pairs made later.
+TEST_F(QueriesTest, RestingBodiesThatStopCollidingFallThrough) {
+    constexpr int kGhost = 12, kFaded = 13;
+    struct Case {
+        const char* name;
+        float x;
+        std::function<void(Rigidbody&)> stop;
+    };
+    const Case cases[] = {
+        {"its layer now ignores the ground", -6,
+         [&](Rigidbody& b) {
+             world.IgnoreLayerCollision(kGhost, Layers::kDefault);
+             b.GetNode().SetLayer(kGhost);
+         }},
+        {"it no longer detects collisions", 0, [](Rigidbody& b) { b.SetDetectCollisions(false); }},
+        {"the layer matrix now ignores its layer", 6,
+         [&](Rigidbody& b) {
+             b.GetNode().SetLayer(kFaded);
+             Step(5);
+             world.IgnoreLayerCollision(kFaded, Layers::kDefault);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Rigidbody& body = SphereBody(c.name, {c.x, 1, -6}, 0.5f, 1, /*gravity=*/true);
+        Step(60);
+        ASSERT_NEAR(body.position().y, 0.5f, 0.02f);
+        c.stop(body);
+        Step(30);
+        EXPECT_LT(body.position().y, -1);
     }
 }
 
