@@ -1,0 +1,243 @@
+// Compound against compound, zone by zone. Each side's zones get their world boxes once; only
+// the zones that reach into the other compound's box are paired, and each pair whose boxes meet
+// (and whose layers collide) runs the child algorithm the dispatcher picks for the two shapes
+// (our closest-point contacts for round zones, Bullet's for boxes), kept while the boxes meet.
+// Every child algorithm keeps its own manifold and the points name both zones' child indices, so
+// contact delivery knows which zone touched which, as with Bullet's compound algorithm.
+#include "platform/physics/compound_contact.h"
+
+#include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
+#include <BulletCollision/CollisionShapes/btCompoundShape.h>
+
+#include <vector>
+
+#include "platform/physics/zone_algorithm.h"
+
+namespace dinosim::physics_detail {
+namespace {
+
+// One zone of a compound, placed in the world.
+struct PlacedZone {
+    btTransform world;
+    btVector3 min, max;
+    const btCollisionShape* shape = nullptr;
+    int index = -1;
+};
+
+bool BoxesMeet(const btVector3& min0, const btVector3& max0, const btVector3& min1,
+               const btVector3& max1) {
+    return min0.x() <= max1.x() && min1.x() <= max0.x() && min0.y() <= max1.y() &&
+           min1.y() <= max0.y() && min0.z() <= max1.z() && min1.z() <= max0.z();
+}
+
+// Places zone `index` of `compound` at `pose`, its box grown by `margin`.
+void PlaceZone(const btCompoundShape& compound, const btTransform& pose, int index, btScalar margin,
+               PlacedZone& zone) {
+    zone.index = index;
+    zone.shape = compound.getChildShape(index);
+    zone.world = pose * compound.getChildTransform(index);
+    zone.shape->getAabb(zone.world, zone.min, zone.max);
+    const btVector3 grow(margin, margin, margin);
+    zone.min -= grow;
+    zone.max += grow;
+}
+
+// Whether zone `index` of `compound`, in the compound's own frame, can reach the box [min, max]
+// of that frame. The compound's tree keeps every zone's box there, kept current by the pose sync,
+// so most zones are ruled out without being placed in the world.
+bool MayReach(const btCompoundShape& compound, int index, const btVector3& min,
+              const btVector3& max) {
+    const btDbvtNode* leaf = const_cast<btCompoundShape&>(compound).getChildList()[index].m_node;
+    if (leaf) return BoxesMeet(leaf->volume.Mins(), leaf->volume.Maxs(), min, max);
+    btVector3 zoneMin, zoneMax;
+    compound.getChildShape(index)->getAabb(compound.getChildTransform(index), zoneMin, zoneMax);
+    return BoxesMeet(zoneMin, zoneMax, min, max);
+}
+
+// The zones of one side are placed a handful at a time on the stack: a creature has 5-15.
+constexpr int kZonesAtATime = 32;
+
+class CompoundContactAlgorithm final : public btActivatingCollisionAlgorithm {
+  public:
+    CompoundContactAlgorithm(const btCollisionAlgorithmConstructionInfo& ci,
+                             const btCollisionObjectWrapper* body0,
+                             const btCollisionObjectWrapper* body1, bool)
+        : btActivatingCollisionAlgorithm(ci, body0, body1) {}
+    ~CompoundContactAlgorithm() override { DropAll(); }
+
+    static bool Handles(const btCollisionObjectWrapper*, const btCollisionObjectWrapper*, bool) {
+        return true;
+    }
+
+    btScalar calculateTimeOfImpact(btCollisionObject*, btCollisionObject*, const btDispatcherInfo&,
+                                   btManifoldResult*) override {
+        return 1;  // fast bodies are caught by the world's swept-sphere test, not here
+    }
+
+    void getAllContactManifolds(btManifoldArray& manifolds) override {
+        for (const ChildPair& pair : pairs_) pair.algorithm->getAllContactManifolds(manifolds);
+    }
+
+    void processCollision(const btCollisionObjectWrapper* body0,
+                          const btCollisionObjectWrapper* body1, const btDispatcherInfo& info,
+                          btManifoldResult* out) override {
+        const auto& compound0 = static_cast<const btCompoundShape&>(*body0->getCollisionShape());
+        const auto& compound1 = static_cast<const btCompoundShape&>(*body1->getCollisionShape());
+        // Zones added or removed: the child indices mean other zones now.
+        if (compound0.getUpdateRevision() != revision0_ ||
+            compound1.getUpdateRevision() != revision1_) {
+            DropAll();
+            revision0_ = compound0.getUpdateRevision();
+            revision1_ = compound1.getUpdateRevision();
+        }
+
+        // A closest-points query (not the step) asks with a distance and keeps nothing.
+        const btScalar margin = out->m_closestPointDistanceThreshold;
+        const bool query = margin > 0;
+        // Each compound's box in the other's frame: the zones outside it cannot touch. Bodies
+        // stay paired while their broad-phase boxes (grown for motion) meet, so this first
+        // test, on the compounds alone, settles most pairs.
+        const btTransform& pose0 = body0->getWorldTransform();
+        const btTransform& pose1 = body1->getWorldTransform();
+        const btVector3 grow(margin, margin, margin);
+        btVector3 min1In0, max1In0, min0In1, max0In1, own0Min, own0Max;
+        compound1.getAabb(pose0.inverseTimes(pose1), min1In0, max1In0);
+        min1In0 -= grow;
+        max1In0 += grow;
+        compound0.getAabb(btTransform::getIdentity(), own0Min, own0Max);
+        if (!BoxesMeet(own0Min, own0Max, min1In0, max1In0)) {
+            if (!query) DropAll();
+            return;
+        }
+        compound0.getAabb(pose1.inverseTimes(pose0), min0In1, max0In1);
+        min0In1 -= grow;
+        max0In1 += grow;
+        RefreshManifolds(*out);
+
+        for (ChildPair& pair : pairs_) pair.seen = false;
+        const btCollisionObjectWrapper* formerWrap0 = out->getBody0Wrap();
+        const btCollisionObjectWrapper* formerWrap1 = out->getBody1Wrap();
+        const int count0 = compound0.getNumChildShapes(), count1 = compound1.getNumChildShapes();
+        for (int first1 = 0; first1 < count1; first1 += kZonesAtATime) {
+            // The second side's zones that reach into the first compound's box, and their box.
+            PlacedZone zones1[kZonesAtATime];
+            int kept = 0;
+            btVector3 min1(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT);
+            btVector3 max1 = -min1;
+            for (int i = first1; i < count1 && i < first1 + kZonesAtATime; ++i) {
+                if (!MayReach(compound1, i, min0In1, max0In1)) continue;
+                PlacedZone& zone = zones1[kept];
+                PlaceZone(compound1, pose1, i, 0, zone);
+                min1.setMin(zone.min);
+                max1.setMax(zone.max);
+                ++kept;
+            }
+            if (kept == 0) continue;
+            for (int i = 0; i < count0; ++i) {
+                if (!MayReach(compound0, i, min1In0, max1In0)) continue;
+                PlacedZone z0;
+                PlaceZone(compound0, pose0, i, margin, z0);
+                if (!BoxesMeet(z0.min, z0.max, min1, max1)) continue;
+                for (int k = 0; k < kept; ++k) {
+                    const PlacedZone& z1 = zones1[k];
+                    if (!BoxesMeet(z0.min, z0.max, z1.min, z1.max)) continue;
+                    if (gCompoundCompoundChildShapePairCallback &&
+                        !gCompoundCompoundChildShapePairCallback(z0.shape, z1.shape))
+                        continue;
+                    const btCollisionObjectWrapper wrap0(
+                        body0, z0.shape, body0->getCollisionObject(), z0.world, -1, z0.index);
+                    const btCollisionObjectWrapper wrap1(
+                        body1, z1.shape, body1->getCollisionObject(), z1.world, -1, z1.index);
+                    btCollisionAlgorithm* algorithm =
+                        query ? m_dispatcher->findAlgorithm(&wrap0, &wrap1, nullptr,
+                                                            BT_CLOSEST_POINT_ALGORITHMS)
+                              : Kept(wrap0, wrap1);
+                    out->setBody0Wrap(&wrap0);
+                    out->setBody1Wrap(&wrap1);
+                    out->setShapeIdentifiersA(-1, z0.index);
+                    out->setShapeIdentifiersB(-1, z1.index);
+                    algorithm->processCollision(&wrap0, &wrap1, info, out);
+                    if (query) Free(algorithm);
+                }
+            }
+        }
+        out->setBody0Wrap(formerWrap0);
+        out->setBody1Wrap(formerWrap1);
+        if (!query) DropUnseen();
+    }
+
+  private:
+    struct ChildPair {
+        int index0, index1;
+        btCollisionAlgorithm* algorithm;
+        bool seen;
+    };
+
+    // The algorithm kept for these two zones, made when their boxes first meet.
+    btCollisionAlgorithm* Kept(const btCollisionObjectWrapper& wrap0,
+                               const btCollisionObjectWrapper& wrap1) {
+        for (ChildPair& pair : pairs_) {
+            if (pair.index0 == wrap0.m_index && pair.index1 == wrap1.m_index) {
+                pair.seen = true;
+                return pair.algorithm;
+            }
+        }
+        btCollisionAlgorithm* algorithm =
+            m_dispatcher->findAlgorithm(&wrap0, &wrap1, nullptr, BT_CONTACT_POINT_ALGORITHMS);
+        pairs_.push_back({wrap0.m_index, wrap1.m_index, algorithm, true});
+        return algorithm;
+    }
+
+    // Points the bodies have moved away from leave every manifold before new ones come in, also
+    // those of zone pairs about to be dropped.
+    void RefreshManifolds(btManifoldResult& out) {
+        for (const ChildPair& pair : pairs_) {
+            manifolds_.resize(0);
+            pair.algorithm->getAllContactManifolds(manifolds_);
+            for (int m = 0; m < manifolds_.size(); ++m) {
+                if (manifolds_[m]->getNumContacts() == 0) continue;
+                out.setPersistentManifold(manifolds_[m]);
+                out.refreshContactPoints();
+                out.setPersistentManifold(nullptr);
+            }
+        }
+    }
+
+    // Zone pairs whose boxes no longer meet lose their algorithm (and with it their manifold).
+    void DropUnseen() {
+        std::size_t kept = 0;
+        for (ChildPair& pair : pairs_) {
+            if (pair.seen) {
+                pairs_[kept++] = pair;
+            } else {
+                Free(pair.algorithm);
+            }
+        }
+        pairs_.resize(kept);
+    }
+
+    void DropAll() {
+        for (ChildPair& pair : pairs_) Free(pair.algorithm);
+        pairs_.clear();
+    }
+
+    void Free(btCollisionAlgorithm* algorithm) {
+        algorithm->~btCollisionAlgorithm();
+        m_dispatcher->freeCollisionAlgorithm(algorithm);
+    }
+
+    std::vector<ChildPair> pairs_;  // grows only when more zones touch than ever before
+    btManifoldArray manifolds_;     // scratch for the refresh, kept so it allocates once
+    int revision0_ = -1, revision1_ = -1;
+};
+
+}  // namespace
+
+void RegisterCompoundContacts(btCollisionDispatcher& dispatcher) {
+    // Stateless, so every dispatcher may share it.
+    static ZoneCreateFunc<CompoundContactAlgorithm> contacts(false);
+    dispatcher.registerCollisionCreateFunc(COMPOUND_SHAPE_PROXYTYPE, COMPOUND_SHAPE_PROXYTYPE,
+                                           &contacts);
+}
+
+}  // namespace dinosim::physics_detail
