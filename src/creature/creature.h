@@ -10,6 +10,7 @@
 // creature_ground.h, creature_steering.h, creature_targeting.h, creature_combat.h); the
 // operations are split the same way across the creature_*.cpp beside them (docs/creatures.md).
 
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -255,10 +256,14 @@ class Creature : public Component,
     // what the last goal counted once it is dropped.
     void NoteAIBehavior();
     // The two halves of SettleSupport (creature_locomotion.cpp).
-    float GoalHeight(const Manager* manager) const;
-    void HoldGoalHeight(Rigidbody& rb, const Manager* manager, float goal, bool pushedUp);
-    void LiftOutOfTerrain(Rigidbody& rb, const Manager* manager, float goal);
-    float GroundRise(const Manager* manager, const Vec3& position, const Vec3& velocity) const;
+    // groundUnderRoot: the terrain's height under the root, sampled once per step.
+    float GoalHeight(const Manager* manager, std::optional<float> groundUnderRoot) const;
+    void HoldGoalHeight(Rigidbody& rb, const Manager* manager, std::optional<float> groundUnderRoot,
+                        float goal, bool pushedUp);
+    void LiftOutOfTerrain(Rigidbody& rb, const Manager* manager,
+                          std::optional<float> groundUnderRoot, float goal);
+    float GroundRise(const Manager* manager, std::optional<float> groundUnderRoot,
+                     const Vec3& position, const Vec3& velocity) const;
 
     // The creature a contact names (ManageCollision). A creature touching another one gets a run
     // of contacts with the same body, one per pair of zones, every step: the last answer is kept

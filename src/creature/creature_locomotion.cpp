@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 #include "creature/creature.h"
 #include "creature/manager.h"
@@ -82,17 +83,22 @@ void Creature::SettleSupport() {
     Rigidbody* rb = body.Get();
     if (!rb) return;
     const Manager* manager = main.Get();
-    const float goal = GoalHeight(manager);
-    LiftOutOfTerrain(*rb, manager, hold ? goal : kNoGoal);
-    if (hold) HoldGoalHeight(*rb, manager, goal, pushedUp);
+    // One terrain sample under the root serves the goal, the lift and the ground's rise: the
+    // lift moves the root straight up, so the height under it stays the same.
+    float ground = 0;
+    const std::optional<float> groundUnderRoot =
+        manager && manager->SampleTerrainHeight(GetNode().position(), ground)
+            ? std::optional<float>(ground)
+            : std::nullopt;
+    const float goal = GoalHeight(manager, groundUnderRoot);
+    LiftOutOfTerrain(*rb, manager, groundUnderRoot, hold ? goal : kNoGoal);
+    if (hold) HoldGoalHeight(*rb, manager, groundUnderRoot, goal, pushedUp);
 }
 
 // With leg IK the root stands on the terrain at least; without it, on its lowest foot.
-float Creature::GoalHeight(const Manager* manager) const {
-    float ground = 0;
-    if (manager && manager->useIK && isOnGround &&
-        manager->SampleTerrainHeight(GetNode().position(), ground)) {
-        return std::max(posY, ground);
+float Creature::GoalHeight(const Manager* manager, std::optional<float> groundUnderRoot) const {
+    if (manager && manager->useIK && isOnGround && groundUnderRoot) {
+        return std::max(posY, *groundUnderRoot);
     }
     return posY;
 }
@@ -103,12 +109,13 @@ float Creature::GoalHeight(const Manager* manager) const {
 // kGoalHeightResponse while keeping up with the ground rising or falling under a moving body.
 // Adding the gap to the velocity step after step instead wound it up wherever the gap stayed
 // open (running up a long slope) until the root lagged metres under the ground.
-void Creature::HoldGoalHeight(Rigidbody& rb, const Manager* manager, float goal, bool pushedUp) {
+void Creature::HoldGoalHeight(Rigidbody& rb, const Manager* manager,
+                              std::optional<float> groundUnderRoot, float goal, bool pushedUp) {
     const Vec3 position = GetNode().position();
     const float gap = std::clamp(goal - position.y, -size, size);
     const Vec3 v = rb.velocity();
     float aim = gap / kGoalHeightResponse;
-    if (isOnGround && !isInWater) aim += GroundRise(manager, position, v);
+    if (isOnGround && !isInWater) aim += GroundRise(manager, groundUnderRoot, position, v);
     // The step's drag takes its share of the velocity after the change.
     float change = aim * (1 + rb.drag() * Time::fixedDeltaTime()) - v.y;
     if (pushedUp) {
@@ -121,13 +128,13 @@ void Creature::HoldGoalHeight(Rigidbody& rb, const Manager* manager, float goal,
 
 // How fast the ground under the body rises (m/s) at its horizontal velocity: from the height
 // field a step ahead where the ground is the terrain, else from the ground's normal.
-float Creature::GroundRise(const Manager* manager, const Vec3& position,
-                           const Vec3& velocity) const {
+float Creature::GroundRise(const Manager* manager, std::optional<float> groundUnderRoot,
+                           const Vec3& position, const Vec3& velocity) const {
     const float dt = Time::fixedDeltaTime();
-    float here = 0, ahead = 0;
-    if (manager && !manager->useRaycast && dt > 0 && manager->SampleTerrainHeight(position, here) &&
+    float ahead = 0;
+    if (manager && !manager->useRaycast && dt > 0 && groundUnderRoot &&
         manager->SampleTerrainHeight(position + Vec3(velocity.x, 0, velocity.z) * dt, ahead)) {
-        return (ahead - here) / dt;
+        return (ahead - *groundUnderRoot) / dt;
     }
     const float length = glm::length(normal);
     if (length < 1e-6f) return 0;
@@ -141,14 +148,15 @@ float Creature::GroundRise(const Manager* manager, const Vec3& position,
 // from the underside. A root well under the ground goes back up to it; any body whose
 // centre of mass is under the terrain goes back on top, its centre of mass as high above the
 // ground as it sits above the root at rest. Either way it stops sinking.
-void Creature::LiftOutOfTerrain(Rigidbody& rb, const Manager* manager, float goal) {
+void Creature::LiftOutOfTerrain(Rigidbody& rb, const Manager* manager,
+                                std::optional<float> groundUnderRoot, float goal) {
     if (!manager) return;
     Node& root = GetNode();
     const Vec3 position = root.position();
     float lift = 0, ground = 0;
-    if (manager->SampleTerrainHeight(position, ground)) {
+    if (groundUnderRoot) {
         // The support's own goal may lie lower (the lowest foot on a slope, without leg IK).
-        const float floor = std::min(ground, goal);
+        const float floor = std::min(*groundUnderRoot, goal);
         if (position.y < floor - kCaughtRootDepth * std::min(size, 1.0f)) lift = floor - position.y;
     }
     const Vec3 centre = rb.worldCenterOfMass();
