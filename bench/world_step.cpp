@@ -36,6 +36,7 @@
 #include "platform/core/scene.h"
 #include "platform/math/math.h"
 #include "platform/physics/capsule_contact.h"
+#include "platform/physics/compound_contact.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/terrain_contact.h"
 #include "platform/physics/trigger_overlap.h"
@@ -209,8 +210,9 @@ void WarmUpTemplates() {
 // A plain Bullet world holding the same bodies and shapes as ours (the shapes are shared, so
 // zones that follow the animation move in both), with the same solver settings. Before each
 // of its steps it takes every object's pose, velocity and sleep state from ours. With
-// `ourContacts` its dispatcher uses the engine's own terrain, trigger and capsule contacts, as
-// ours does: what is left between the two steps is then the engine's own work around Bullet.
+// `ourContacts` its dispatcher uses the engine's own terrain, trigger, capsule and compound
+// contacts, as ours does: what is left between the two steps is then the engine's own work around
+// Bullet.
 class BareBullet {
   public:
     BareBullet(btDiscreteDynamicsWorld& ours, bool ourContacts)
@@ -221,6 +223,7 @@ class BareBullet {
             physics_detail::RegisterTerrainContacts(dispatcher_);
             physics_detail::RegisterTriggerOverlaps(dispatcher_);
             physics_detail::RegisterCapsuleContacts(dispatcher_);
+            physics_detail::RegisterCompoundContacts(dispatcher_);
         }
         world_.setGravity(ours.getGravity());
         world_.getSolverInfo() = ours.getSolverInfo();

@@ -11,6 +11,7 @@
 #include "platform/core/node.h"
 #include "platform/core/random.h"
 #include "platform/math/math.h"
+#include "platform/physics/physics_types.h"
 #include "platform/physics/rigidbody.h"
 
 namespace dinosim {
@@ -87,6 +88,7 @@ void Flyer::Start() {
 void Flyer::FixedUpdate() {
     StatusUpdate();
     if (SleepIfInactive()) return;
+    TouchDown();
     settling_ = Settles(isOnLevitation);
     onReset = onAttack = isConstrained = onJump = isOnLevitation = false;
     // A settling flyer still stands as far as its controller knows: it does not take to the
@@ -98,6 +100,34 @@ void Flyer::FixedUpdate() {
     SettleSupport();
     UpdateWind();
     RotateBone(IkType::Flying, maxX_, 0, true, 0.5f);
+}
+
+void Flyer::OnCollisionEnter(const Collision& collision) {
+    NoteGroundContact(collision);
+}
+
+void Flyer::OnCollisionStay(const Collision& collision) {
+    NoteGroundContact(collision);
+    TableSpecies::OnCollisionStay(collision);
+}
+
+void Flyer::NoteGroundContact(const Collision& collision) {
+    if (collision.rigidbody || touchedGround_) return;
+    for (const ContactPoint& contact : collision.contacts) {
+        if (contact.normal.y >= kGroundNormalY) {
+            touchedGround_ = true;
+            return;
+        }
+    }
+}
+
+void Flyer::TouchDown() {
+    const bool touched = touchedGround_;
+    touchedGround_ = false;
+    if (isOnGround || !touched || isInWater) return;
+    const Rigidbody* rb = body.Get();
+    if (rb && rb->velocity().y > kTouchDownRise) return;
+    isOnGround = true;
 }
 
 bool Flyer::Settles(bool wasLevitating) const {

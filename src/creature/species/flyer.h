@@ -1,11 +1,12 @@
 #pragma once
 // The flyers (Quet, Ptera, Dimo): winged creatures that walk, run, take off, fly, glide, hover
-// and fall. Every physics step: status, drive, the flyer's support (flight holds itself up, a
-// grounded or swimming flyer is held at its goal height, a dead one falls), the family's
-// behaviour table (assets/controllers/flyer.json) with flight and hovering as this code's own
-// actions, the wind loop, then head steering. After animation: the body
-// is tilted by pitch and roll, the neck and head turned by the steering angles, the tail swung
-// against the turn, and feet and wing hands find the ground.
+// and fall. Every physics step: status, a body that touched the ground in the last step counts
+// as on it, drive, the flyer's support (flight holds itself up, a grounded or swimming flyer is
+// held at its goal height, a dead one falls), the family's behaviour table
+// (assets/controllers/flyer.json) with flight and hovering as this code's own actions, the wind
+// loop, then head steering. After animation: the body is tilted by pitch and roll, the neck and
+// head turned by the steering angles, the tail swung against the turn, and feet and wing hands
+// find the ground.
 //
 // Rig contract (as our rigs in content/skeleton are built): every bone keeps the model's axes (+Z
 // forward, +Y up), so the flight heads along the `Root` bone's +Z, which carries the body tilt.
@@ -33,6 +34,9 @@ class Flyer : public TableSpecies {
 
     void Start() override;
     void FixedUpdate() override;
+    // Contacts with the ground (static surfaces facing up) tell the next step the body is on it.
+    void OnCollisionEnter(const Collision& collision) override;
+    void OnCollisionStay(const Collision& collision) override;
     void LateUpdate() override;
 
   protected:
@@ -41,6 +45,16 @@ class Flyer : public TableSpecies {
 
   private:
     struct Bones;
+    // A static surface facing up at least this much (its normal's height) is ground to stand on.
+    static constexpr float kGroundNormalY = 0.5f;
+    // A body still rising faster than this (m/s) is leaving the ground, not coming down on it.
+    static constexpr float kTouchDownRise = 0.5f;
+
+    void NoteGroundContact(const Collision& collision);
+    // A body that came down onto the ground stands on it, however high its posture holds the
+    // root: nose down in a dive its beak and neck hold the root more than its size above the
+    // ground, which the height rule alone never reads as grounded.
+    void TouchDown();
     // Whether a flyer that was not holding itself up (standing, walking) and is now a little
     // above the ground, as when set down in the world or stepping off a ledge, settles onto it.
     bool Settles(bool wasLevitating) const;
@@ -55,6 +69,7 @@ class Flyer : public TableSpecies {
     AudioClipPtr wind_;
     bool windStarted_ = false;
     bool settling_ = false;
+    bool touchedGround_ = false;  // a ground contact since the last step
 };
 
 class Quet final : public Flyer {

@@ -10,6 +10,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/node.h"
 #include "platform/physics/capsule_contact.h"
+#include "platform/physics/compound_contact.h"
 #include "platform/physics/physics_internal.h"
 #include "platform/physics/physics_layers.h"
 #include "platform/physics/rigidbody.h"
@@ -114,10 +115,11 @@ PhysicsWorld::Impl::Impl()
     gCompoundChildShapePairCallback = ChildPairCollides;
     gCompoundCompoundChildShapePairCallback = ChildPairCollides;
     // Zones against the terrain, trigger boxes and each other by our own tests
-    // (terrain_contact.h, trigger_overlap.h, capsule_contact.h).
+    // (terrain_contact.h, trigger_overlap.h, capsule_contact.h, compound_contact.h).
     RegisterTerrainContacts(dispatcher);
     RegisterTriggerOverlaps(dispatcher);
     RegisterCapsuleContacts(dispatcher);
+    RegisterCompoundContacts(dispatcher);
 }
 
 PhysicsWorld::Impl::~Impl() {

@@ -4,6 +4,7 @@
 // contact.
 #include "platform/physics/terrain_contact.h"
 
+#include <BulletCollision/CollisionShapes/btBoxShape.h>
 #include <BulletCollision/CollisionShapes/btCapsuleShape.h>
 #include <BulletCollision/CollisionShapes/btSphereShape.h>
 
@@ -12,64 +13,16 @@
 
 #include "platform/physics/segment_closest.h"
 #include "platform/physics/terrain_geometry.h"
+#include "platform/physics/terrain_zone_contacts.h"
 #include "platform/physics/zone_algorithm.h"
 
 namespace dinosim::physics_detail {
-namespace {
-
-// Gathers the contacts found in the height field's frame and hands them to the manifold as
-// world-space points. The manifold merges a new point with one it holds nearby, the newer one
-// winning; the contacts go in shallowest first, so that of neighbours the deepest stays.
-// Bullet's manifold points run from its second body to its first: the normal points toward
-// the first body and the point given lies on the second.
-class ContactSink {
-  public:
-    explicit ContactSink(btScalar threshold) : threshold(threshold) {}
-
-    void Add(const btVector3& onTerrain, const btVector3& normal, btScalar depth) {
-        if (depth >= threshold) return;
-        if (count_ == kMax) {
-            // Full (a zone lying over many cells): the shallowest gives way.
-            Found* shallowest = std::max_element(found_, found_ + count_, Shallower);
-            if (shallowest->depth <= depth) return;
-            *shallowest = {onTerrain, normal, depth};
-            return;
-        }
-        found_[count_++] = {onTerrain, normal, depth};
-    }
-
-    void Flush(btManifoldResult& out, const btTransform& terrain, bool zoneFirst) {
-        std::sort(found_, found_ + count_, Shallower);
-        for (int i = 0; i < count_; ++i) {
-            const btVector3 n = terrain.getBasis() * found_[i].normal;
-            const btVector3 p = terrain(found_[i].onTerrain);
-            const btScalar depth = found_[i].depth;
-            if (zoneFirst) {
-                out.addContactPoint(n, p, depth);
-            } else {
-                out.addContactPoint(-n, p + n * depth, depth);
-            }
-        }
-        count_ = 0;
-    }
-
-    const btScalar threshold;  // the manifold keeps no point separated by more
-
-  private:
-    struct Found {
-        btVector3 onTerrain, normal;
-        btScalar depth;
-    };
-    static bool Shallower(const Found& x, const Found& y) { return x.depth > y.depth; }
-    static constexpr int kMax = 48;
-    Found found_[kMax];
-    int count_ = 0;
-};
 
 // A ball of radius r around c (r = 0: a point) against the triangles it reaches. A centre
 // under the surface is pushed out along the face above it; otherwise every triangle within
 // reach gives its closest point, as Bullet's sphere-triangle test does.
-void BallContacts(const TerrainGrid& grid, const btVector3& c, btScalar r, ContactSink& sink) {
+void BallContacts(const TerrainGrid& grid, const btVector3& c, btScalar r, ContactSink& sink,
+                  bool liftOnly) {
     TerrainTriangle under;
     if (grid.TriangleUnder(c, under) && under.Below(c)) {
         const btScalar dPlane = under.PlaneDistance(c);
@@ -83,7 +36,8 @@ void BallContacts(const TerrainGrid& grid, const btVector3& c, btScalar r, Conta
                           const btScalar d2 = (c - q).length2();
                           if (d2 >= reach * reach) return;
                           const btScalar d = std::sqrt(d2);
-                          sink.Add(q, d > btScalar(1e-6) ? (c - q) / d : t.normal, d - r);
+                          const btVector3 n = d > btScalar(1e-6) ? (c - q) / d : t.normal;
+                          if (!liftOnly || n.y() > 0) sink.Add(q, n, d - r);
                       });
 }
 
@@ -154,6 +108,8 @@ void CapsuleContacts(const TerrainGrid& grid, const btVector3& a, const btVector
     });
 }
 
+namespace {
+
 class TerrainContactAlgorithm final : public ZoneAlgorithm {
   public:
     TerrainContactAlgorithm(const btCollisionAlgorithmConstructionInfo& ci,
@@ -195,6 +151,11 @@ class TerrainContactAlgorithm final : public ZoneAlgorithm {
                                 capsule.getRadius(), sink);
                 break;
             }
+            case BOX_SHAPE_PROXYTYPE: {
+                const auto& box = static_cast<const btBoxShape&>(convex);
+                BoxContacts(grid, local, box.getHalfExtentsWithoutMargin(), box.getMargin(), sink);
+                break;
+            }
             default:
                 break;
         }
@@ -211,7 +172,7 @@ class TerrainContactAlgorithm final : public ZoneAlgorithm {
 void RegisterTerrainContacts(btCollisionDispatcher& dispatcher) {
     // Stateless, so every dispatcher may share them.
     static ZoneCreateFunc<TerrainContactAlgorithm> zoneFirst(false), terrainFirst(true);
-    for (const int zone : {SPHERE_SHAPE_PROXYTYPE, CAPSULE_SHAPE_PROXYTYPE}) {
+    for (const int zone : {SPHERE_SHAPE_PROXYTYPE, CAPSULE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE}) {
         dispatcher.registerCollisionCreateFunc(zone, TERRAIN_SHAPE_PROXYTYPE, &zoneFirst);
         dispatcher.registerCollisionCreateFunc(TERRAIN_SHAPE_PROXYTYPE, zone, &terrainFirst);
     }

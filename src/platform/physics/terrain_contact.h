@@ -1,8 +1,9 @@
 #pragma once
-// Contacts of round zones (spheres, capsules) with the terrain, worked out from the
+// Contacts of the zones (spheres, capsules, boxes) with the terrain, worked out from the
 // height grid itself. Bullet's own path hands every triangle under a zone to a general convex
 // test (GJK, EPA on overlap), which made the creatures' zones against the island most of the
-// physics step; here each triangle in the zone's footprint costs a few closest-point tests.
+// physics step; here each triangle in the zone's footprint costs a few closest-point tests, and
+// a box its corners and the grid's samples and edges inside it (box_terrain_contact.cpp).
 //
 // The triangles are Bullet's (each cell split along the diagonal from (x+1, z) to (x, z+1)), so
 // bodies rest where the ray casts and the ground probes see the surface. Contacts go into
@@ -32,7 +33,7 @@ class TerrainGridShape final : public btHeightfieldTerrainShape {
     float originHeight() const { return m_localOrigin.y(); }
 };
 
-// Has `dispatcher` use the terrain contacts for spheres and capsules (on their own or
+// Has `dispatcher` use the terrain contacts for spheres, capsules and boxes (on their own or
 // as zones of a compound) against TerrainGridShape height fields; other height fields keep
 // Bullet's algorithm.
 void RegisterTerrainContacts(btCollisionDispatcher& dispatcher);

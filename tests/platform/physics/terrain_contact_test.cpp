@@ -172,6 +172,7 @@ struct ShapeCase {
 const ShapeCase kShapes[] = {
     {"sphere", [] { return std::make_unique<btSphereShape>(0.5f); }},
     {"capsule", [] { return std::make_unique<btCapsuleShapeZ>(0.3f, 1.4f); }},
+    {"box", [] { return std::make_unique<btBoxShape>(btVector3(0.4f, 0.3f, 0.7f)); }},
 };
 
 struct PoseCase {
