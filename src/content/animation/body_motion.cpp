@@ -115,7 +115,7 @@ std::vector<Foot> StandingFeet(const Rig& rig) {
 void PlaceFeet(Pose& pose, const std::vector<Foot>& feet) {
     const Rig& rig = pose.rig();
     pose.SolveWorld();
-    const std::vector<const RigLimb*> legs = rig.Legs();
+    const LegList legs = rig.Legs();
     for (std::size_t i = 0; i < legs.size() && i < feet.size(); ++i) {
         const RigLimb& limb = *legs[i];
         if (!feet[i].planted) {

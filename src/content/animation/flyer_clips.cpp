@@ -71,12 +71,16 @@ AnimationClipPtr MakeCrossing(const Rig& rig, std::string_view kind, float lengt
                               const std::function<void(float, Frame&)>& ground,
                               const std::function<void(float, AirFrame&)>& air,
                               const std::function<float(float)>& toAir) {
+    // The standing frame and the air pose's buffers are made once and reused by every key.
+    const Frame standing = Standing(rig);
+    Frame f;
+    Pose airPose(rig);
     return SampleClip(rig, std::string(kind), length, false, KeysFor(length, motions),
                       [&](float u, Pose& pose) {
-                          Frame f = Standing(rig);
+                          f = standing;
                           ground(u, f);
                           Finish(pose, f);
-                          Pose airPose(rig);
+                          airPose.Reset();
                           AirFrame a = Airborne();
                           air(u, a);
                           FinishAir(airPose, a);

@@ -4,7 +4,9 @@
 // one-shots start and end in poses the states around them blend from and to.
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "content/animation/clip_kinds.h"
 #include "content/animation/land_frame.h"
@@ -17,9 +19,11 @@ constexpr Vec3 kForwardDir{0, 0, 1};
 
 AnimationClipPtr Make(const Rig& rig, std::string_view kind, float length, bool loop,
                       const std::function<void(float, Frame&)>& shape, float motions = 0.5f) {
+    const Frame standing = Standing(rig);  // the same at every key: made once
+    Frame f;
     return SampleClip(rig, std::string(kind), length, loop, KeysFor(length, motions),
                       [&](float u, Pose& pose) {
-                          Frame f = Standing(rig);
+                          f = standing;
                           shape(u, f);
                           Finish(pose, f);
                       });
@@ -546,19 +550,37 @@ AnimationClipPtr Rear(const Rig& rig, std::string_view kind) {
 AnimationClipPtr Fall(const Rig& rig, std::string_view kind, float length, float side,
                       const std::function<void(float, Frame&)>& standing,
                       const std::function<float(float)>& fallen) {
+    const Frame rest = Standing(rig);
+    Frame lyingStill = rest;
+    FallenPose(rig, lyingStill, 1, side);
+    Frame up, lying;
+    // The fallen pose changes only with the kicks near the end: until they start, every key
+    // would finish the same frame into the same pose, so it is finished once and kept.
+    Pose down(rig);
+    std::vector<float> downSwings;  // the feet's swings `down` was finished with
     return SampleClip(
         rig, std::string(kind), length, false, KeysFor(length, 1), [&](float u, Pose& pose) {
-            Frame up = Standing(rig);
+            up = rest;
             standing(u, up);
             Finish(pose, up);
-            Pose down(rig);
-            Frame lying = Standing(rig);
-            FallenPose(rig, lying, 1, side);
+            lying = lyingStill;
             // The last kicks settle into stillness.
             for (Foot& foot : lying.feet) {
                 foot.swing += 6.0f * Wave(3 * u) * Window(u, 0.7f, 0.75f, 0.85f, 1.0f);
             }
-            Finish(down, lying);
+            const bool same = downSwings.size() == lying.feet.size() &&
+                              std::equal(downSwings.begin(), downSwings.end(), lying.feet.begin(),
+                                         [](float swing, const Foot& foot) {
+                                             return std::bit_cast<std::uint32_t>(swing) ==
+                                                    std::bit_cast<std::uint32_t>(foot.swing);
+                                         });
+            if (!same) {
+                down.Reset();
+                Frame finishing = lying;  // Finish may change the frame it is given
+                Finish(down, finishing);
+                downSwings.clear();
+                for (const Foot& foot : lying.feet) downSwings.push_back(foot.swing);
+            }
             pose.BlendToward(down, fallen(u));
             pose.SolveWorld();
             KeepAboveGround(pose);

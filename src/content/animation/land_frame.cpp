@@ -229,7 +229,7 @@ void LiePose(const Rig& rig, Frame& f, float down, float headDown) {
         f.headHeight = 0.04f * rig.hip;
     }
     f.armBend += 40.0f * down;
-    const std::vector<const RigLimb*> legs = rig.Legs();
+    const LegList legs = rig.Legs();
     for (std::size_t i = 0; i < legs.size() && i < f.feet.size(); ++i) {
         Foot& foot = f.feet[i];
         const RigLimb& limb = *legs[i];
@@ -285,7 +285,7 @@ void RearPose(const Rig& rig, Frame& f, float w) {
     b.tail.x += 40.0f * w;
     b.neck.x -= 8.0f * w;
     b.head.x += 25.0f * w;
-    const std::vector<const RigLimb*> legs = rig.Legs();
+    const LegList legs = rig.Legs();
     for (std::size_t i = 0; i < legs.size() && i < f.feet.size(); ++i) {
         if (!legs[i]->fore || w < 0.02f) continue;
         f.feet[i].planted = false;
@@ -296,7 +296,7 @@ void RearPose(const Rig& rig, Frame& f, float w) {
 }
 
 void TuckPose(const Rig& rig, Frame& f, float w) {
-    const std::vector<const RigLimb*> legs = rig.Legs();
+    const LegList legs = rig.Legs();
     for (std::size_t i = 0; i < legs.size() && i < f.feet.size(); ++i) {
         f.feet[i].planted = false;
         f.feet[i].swing = (legs[i]->fore ? 20.0f : -35.0f) * w;
@@ -316,7 +316,7 @@ void GaitPose(const Rig& rig, Frame& f, float phase, float speed, Vec3 direction
     gait.heelLift = 20.0f * amount;
     gait.direction = direction;
     const std::vector<float> phases = speed < 0.5f ? WalkPhases(rig) : RunPhases(rig);
-    const std::vector<const RigLimb*> legs = rig.Legs();
+    const LegList legs = rig.Legs();
     for (std::size_t i = 0; i < f.feet.size() && i < phases.size(); ++i) {
         Gait own = gait;
         own.lift *= legs[i]->reach;

@@ -79,15 +79,10 @@ void Pose::SolveWorld() {
 }
 
 void Pose::SolveSubtree(int bone) {
-    // Bones are stored parents first, so one pass from `bone` on covers its subtree.
-    std::vector<char>& inside = inside_;
-    inside.assign(rig_->boneCount(), 0);
-    inside[bone] = 1;
-    for (std::size_t i = static_cast<std::size_t>(bone); i < rig_->boneCount(); ++i) {
-        const int b = static_cast<int>(i);
-        const int parent = rig_->Parent(b);
-        if (b != bone && (parent < 0 || !inside[parent])) continue;
-        inside[b] = 1;
+    const int* first = rig_->subtreeBones.data() + rig_->subtreeStart[bone];
+    const int* last = rig_->subtreeBones.data() + rig_->subtreeStart[bone + 1];
+    for (const int* at = first; at != last; ++at) {
+        const int b = *at;
         const Quat parentRotation = ParentWorldRotation(b);
         worldPositions_[b] = ParentWorldPosition(b) + parentRotation * LocalPosition(b);
         worldRotations_[b] = glm::normalize(parentRotation * rotations_[b]);
@@ -172,42 +167,35 @@ AnimationClipPtr SampleClip(const Rig& rig, std::string name, float length, bool
     }
 
     auto clip = std::make_shared<AnimationClip>(std::move(name), length, loop);
+    const auto timeOf = [&](int at) { return length * static_cast<float>(at) / keys; };
+    // A bone that holds still gets its first value at both ends; otherwise every key.
+    const auto emit = [&](bool still, auto& out, auto&& valueAt) {
+        if (still) {
+            out.push_back({timeOf(0), valueAt(0)});
+            out.push_back({timeOf(keys), valueAt(keys)});
+            return;
+        }
+        out.reserve(static_cast<std::size_t>(keys) + 1);
+        for (int k = 0; k <= keys; ++k) out.push_back({timeOf(k), valueAt(k)});
+    };
     for (std::size_t b = 0; b < n; ++b) {
-        const std::string& bone = rig.layout->bones[b].name;
-        auto emit = [&](auto&& still, auto&& add) {
-            if (still()) {
-                add(0, 0);
-                add(keys, keys);
-                return;
-            }
-            for (int k = 0; k <= keys; ++k) add(k, k);
-        };
+        if (!touched[b] && !moved[b]) continue;
+        BoneCurve curve{rig.layout->bones[b].name, {}, {}};
         if (touched[b]) {
-            emit(
-                [&] {
-                    for (int k = 1; k <= keys; ++k) {
-                        if (Angle(rotations[k][b], rotations[0][b]) > 1e-3f) return false;
-                    }
-                    return true;
-                },
-                [&](int at, int from) {
-                    clip->AddRotationKey(bone, length * static_cast<float>(at) / keys,
-                                         rotations[from][b]);
-                });
+            bool still = true;
+            for (int k = 1; k <= keys && still; ++k) {
+                still = !(Angle(rotations[k][b], rotations[0][b]) > 1e-3f);
+            }
+            emit(still, curve.rotations, [&](int k) { return rotations[k][b]; });
         }
         if (moved[b]) {
-            emit(
-                [&] {
-                    for (int k = 1; k <= keys; ++k) {
-                        if (glm::length(positions[k][b] - positions[0][b]) > 1e-5f) return false;
-                    }
-                    return true;
-                },
-                [&](int at, int from) {
-                    clip->AddPositionKey(bone, length * static_cast<float>(at) / keys,
-                                         positions[from][b]);
-                });
+            bool still = true;
+            for (int k = 1; k <= keys && still; ++k) {
+                still = !(glm::length(positions[k][b] - positions[0][b]) > 1e-5f);
+            }
+            emit(still, curve.positions, [&](int k) { return positions[k][b]; });
         }
+        clip->AddCurve(std::move(curve));
     }
     return clip;
 }

@@ -65,7 +65,6 @@ class Pose {
     std::vector<char> moved_;
     std::vector<Vec3> worldPositions_;
     std::vector<Quat> worldRotations_;
-    std::vector<char> inside_;  // scratch of SolveSubtree
 };
 
 // Samples `pose(u, p)` at `keys` + 1 evenly spaced normalized times u in [0, 1] into a clip of

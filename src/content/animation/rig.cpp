@@ -92,10 +92,10 @@ MotionClass MotionClassOf(BodyPlan plan) {
     return MotionClass::Biped;
 }
 
-std::vector<const RigLimb*> Rig::Legs() const {
-    std::vector<const RigLimb*> legs;
+LegList Rig::Legs() const {
+    LegList legs;
     for (const RigLimb* limb : {&rightLeg, &leftLeg, &rightArm, &leftArm}) {
-        if (limb->present() && limb->contact >= 0) legs.push_back(limb);
+        if (limb->present() && limb->contact >= 0) legs.limbs[legs.count++] = limb;
     }
     return legs;
 }
@@ -104,6 +104,27 @@ Rig MakeRig(const SkeletonLayout& layout, const SpeciesData& species) {
     const SkeletonRoles& roles = layout.roles;
     Rig rig;
     rig.layout = &layout;
+    const std::size_t n = layout.bones.size();
+    for (const auto& bone : layout.bones) {
+        rig.parents.push_back(bone.parent);
+        rig.restLocals.push_back(bone.localPosition);
+    }
+    // Bones are stored parents first, so a bone's descendants follow it: one pass from the bone
+    // on, keeping those whose parent was kept, lists its subtree in stored order.
+    std::vector<char> inside(n);
+    for (std::size_t b = 0; b < n; ++b) {
+        rig.subtreeStart.push_back(static_cast<int>(rig.subtreeBones.size()));
+        std::fill(inside.begin(), inside.end(), 0);
+        inside[b] = 1;
+        rig.subtreeBones.push_back(static_cast<int>(b));
+        for (std::size_t i = b + 1; i < n; ++i) {
+            const int parent = rig.parents[i];
+            if (parent < 0 || !inside[parent]) continue;
+            inside[i] = 1;
+            rig.subtreeBones.push_back(static_cast<int>(i));
+        }
+    }
+    rig.subtreeStart.push_back(static_cast<int>(rig.subtreeBones.size()));
     rig.species = &species;
     rig.motion = MotionClassOf(layout.plan);
     rig.root = Index(layout, roles.root);

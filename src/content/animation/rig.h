@@ -3,6 +3,8 @@
 // SkeletonRoles, so sampling never looks names up), the rest pose, and the species' dimensions
 // and gait timings that size every motion.
 
+#include <array>
+#include <cstddef>
 #include <vector>
 
 #include "content/skeleton/skeleton_layout.h"
@@ -32,6 +34,17 @@ struct Timings {
     float flapCycle = 0.8f;
 };
 
+// The walking limbs of a rig, hind legs first; a small value that points into the rig.
+struct LegList {
+    std::array<const RigLimb*, 4> limbs{};
+    std::size_t count = 0;
+
+    std::size_t size() const { return count; }
+    const RigLimb* operator[](std::size_t i) const { return limbs[i]; }
+    const RigLimb* const* begin() const { return limbs.data(); }
+    const RigLimb* const* end() const { return limbs.data() + count; }
+};
+
 struct Rig {
     const SkeletonLayout* layout = nullptr;
     const SpeciesData* species = nullptr;
@@ -51,12 +64,19 @@ struct Rig {
     float reach = 1;  // the shortest walking limb's reach: gaits are sized to it
     Timings timings;
 
-    std::size_t boneCount() const { return layout->bones.size(); }
+    // The layout's parents and rest offsets side by side (sampling reads them for every bone
+    // of every key), and each bone's subtree: the bone and its descendants in stored order.
+    std::vector<int> parents;
+    std::vector<Vec3> restLocals;
+    std::vector<int> subtreeBones;
+    std::vector<int> subtreeStart;  // bone b's subtree is [start[b], start[b + 1])
+
+    std::size_t boneCount() const { return parents.size(); }
     Vec3 RestPosition(int bone) const { return layout->bones[bone].modelPosition; }
-    Vec3 RestLocal(int bone) const { return layout->bones[bone].localPosition; }
-    int Parent(int bone) const { return layout->bones[bone].parent; }
+    Vec3 RestLocal(int bone) const { return restLocals[bone]; }
+    int Parent(int bone) const { return parents[bone]; }
     // The four walking limbs that exist, hind legs first.
-    std::vector<const RigLimb*> Legs() const;
+    LegList Legs() const;
 };
 
 MotionClass MotionClassOf(BodyPlan plan);

@@ -102,6 +102,21 @@ AnimationClip& AnimationClip::AddPositionKey(std::string_view bone, float time,
     return *this;
 }
 
+AnimationClip& AnimationClip::AddCurve(BoneCurve curve) {
+    const auto increasing = [](const auto& keys) {
+        return std::adjacent_find(keys.begin(), keys.end(), [](const auto& a, const auto& b) {
+                   return !(a.time < b.time);
+               }) == keys.end();
+    };
+    if (!FindCurve(curve.bone) && increasing(curve.rotations) && increasing(curve.positions)) {
+        curves_.push_back(std::move(curve));
+        return *this;
+    }
+    for (const RotationKey& key : curve.rotations) AddRotationKey(curve.bone, key.time, key.value);
+    for (const PositionKey& key : curve.positions) AddPositionKey(curve.bone, key.time, key.value);
+    return *this;
+}
+
 BoneCurve& AnimationClip::CurveFor(std::string_view bone) {
     // Clips are mostly written a bone at a time.
     if (!curves_.empty() && curves_.back().bone == bone) return curves_.back();

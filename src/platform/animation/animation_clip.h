@@ -55,6 +55,9 @@ class AnimationClip {
     // Keys may be added in any order; a key at an existing time replaces it.
     AnimationClip& AddRotationKey(std::string_view bone, float time, const Quat& localRotation);
     AnimationClip& AddPositionKey(std::string_view bone, float time, const Vec3& localPosition);
+    // All of a bone's keys at once (as many Add*Key calls would add them, without looking the
+    // bone up for every key): generated clips are written a bone at a time.
+    AnimationClip& AddCurve(BoneCurve curve);
 
   private:
     BoneCurve& CurveFor(std::string_view bone);

@@ -25,10 +25,19 @@ float WrapDegrees360(double degrees) {
 // rotations the way they were built.
 constexpr double kGimbalLockCos = 1e-4;
 
+// A turn about one of the model's unit axes. Most Euler rotations turn about one or two axes
+// only: for a zero angle the sine and cosine are exactly the half angle (its sign kept) and 1,
+// so the quaternion is built without them, the same to the bit.
+Quat AxisTurn(float degrees, Vec3 unitAxis) {
+    if (degrees != 0) return glm::angleAxis(degrees * Deg2Rad, unitAxis);
+    const float half = degrees * Deg2Rad * 0.5f;
+    return Quat(1.0f, unitAxis * half);
+}
+
 }  // namespace
 
 Quat Euler(float x, float y, float z) {
-    return AngleAxis(y, kUp) * AngleAxis(x, kRight) * AngleAxis(z, kForward);
+    return AxisTurn(y, kUp) * AxisTurn(x, kRight) * AxisTurn(z, kForward);
 }
 
 namespace {

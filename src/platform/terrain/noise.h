@@ -24,6 +24,11 @@ class GradientNoise {
 
   private:
     float Gradient(int hash, float x, float y) const;
+    // Octaves `first` … `first` + 3 of a fractal sum at once, each at twice the frequency of the
+    // last (`frequency` for the first), offset by `offset` × its index: each the value Sample
+    // gives one at a time, to the bit.
+    void SampleOctaves(float x, float y, float frequency, int first, Vec2 offset,
+                       float (&out)[4]) const;
     std::array<std::uint8_t, 512> perm_;
 };
 

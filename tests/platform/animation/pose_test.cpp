@@ -94,6 +94,53 @@ TEST(KeyCursor, AnyCursorGivesThePoseOfAFreshSearch) {
     }
 }
 
+// A whole curve at once keeps to what key-by-key adding makes of the same keys: sorted, one
+// key per time (the later wins), merged into the bone's curve when it has one already.
+TEST(AnimationClip, AWholeCurveIsAddedAsItsKeysWouldBe) {
+    const auto key = [](float t) { return RotationKey{t, AngleAxis(40 * t, kRight)}; };
+    const auto place = [](float t) { return PositionKey{t, Vec3(0, t, 0)}; };
+    struct Case {
+        const char* what;
+        std::vector<RotationKey> rotations;
+        std::vector<PositionKey> positions;
+        bool boneKeyedBefore;
+    };
+    const Case cases[] = {
+        {"in order", {key(0), key(0.5f), key(1)}, {place(0), place(1)}, false},
+        {"out of order", {key(1), key(0), key(0.5f)}, {}, false},
+        {"a time twice", {key(0), {0, AngleAxis(7, kUp)}, key(1)}, {place(0), place(0)}, false},
+        {"onto a keyed bone", {key(0.25f), key(0.75f)}, {place(0.5f)}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        AnimationClip whole("whole", 1, false), byKey("by key", 1, false);
+        for (AnimationClip* clip : {&whole, &byKey}) {
+            clip->AddRotationKey("Tail", 0.5f, AngleAxis(5, kUp));
+            if (c.boneKeyedBefore) clip->AddRotationKey("Head", 0.5f, AngleAxis(9, kUp));
+        }
+        whole.AddCurve({"Head", c.rotations, c.positions});
+        for (const RotationKey& k : c.rotations) byKey.AddRotationKey("Head", k.time, k.value);
+        for (const PositionKey& k : c.positions) byKey.AddPositionKey("Head", k.time, k.value);
+        ASSERT_EQ(whole.curves().size(), byKey.curves().size());
+        for (std::size_t i = 0; i < whole.curves().size(); ++i) {
+            const BoneCurve& a = whole.curves()[i];
+            const BoneCurve& b = byKey.curves()[i];
+            EXPECT_EQ(a.bone, b.bone);
+            ASSERT_EQ(a.rotations.size(), b.rotations.size());
+            for (std::size_t k = 0; k < a.rotations.size(); ++k) {
+                EXPECT_EQ(a.rotations[k].time, b.rotations[k].time);
+                EXPECT_EQ(std::memcmp(&a.rotations[k].value, &b.rotations[k].value, sizeof(Quat)),
+                          0);
+            }
+            ASSERT_EQ(a.positions.size(), b.positions.size());
+            for (std::size_t k = 0; k < a.positions.size(); ++k) {
+                EXPECT_EQ(a.positions[k].time, b.positions[k].time);
+                EXPECT_EQ(a.positions[k].value, b.positions[k].value);
+            }
+        }
+    }
+}
+
 TEST_F(Pose, ATransitionSlerpsFromTheCurrentPoseToTheNextByItsProgress) {
     animator.SetInteger("Move", 1);
     animator.Update(1.0f / 16);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 #include "math_expect.h"
 #include "platform/math/math.h"
@@ -113,6 +114,22 @@ TEST(Rotation, AngleBetweenRotations) {
     Quat q = Euler(10, 20, 30);
     EXPECT_NEAR(Angle(q, -q), 0.0f, 1e-3f);  // the same rotation
     EXPECT_NEAR(Angle(Euler(0, 350, 0), Euler(0, 10, 0)), 20.0f, 1e-3f);
+}
+
+// Euler skips the sine and cosine of zero angles: the quaternion stays the turns' product to
+// the bit, signed zeros included.
+TEST(Rotation, EulerIsTheProductOfItsThreeTurnsToTheBit) {
+    const float angles[] = {0.0f, -0.0f, 30.0f, -145.5f, 1e-30f};
+    for (float x : angles) {
+        for (float y : angles) {
+            for (float z : angles) {
+                const Quat q = Euler(x, y, z);
+                const Quat turns =
+                    AngleAxis(y, kUp) * AngleAxis(x, kRight) * AngleAxis(z, kForward);
+                EXPECT_EQ(std::memcmp(&q, &turns, sizeof q), 0) << x << " " << y << " " << z;
+            }
+        }
+    }
 }
 
 TEST(Rotation, AngleAxisWithZeroAxisIsIdentity) {

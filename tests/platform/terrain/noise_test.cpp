@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cmath>
 #include <cstdint>
 
 #include "platform/terrain/noise.h"
@@ -24,6 +25,47 @@ TEST(GradientNoise, ASeedGivesTheSameFieldToTheBit) {
         }
     }
     EXPECT_EQ(hash, 0x470e7ff637f8e971ull);
+}
+
+// Fractal sums sample several octaves at once; each must be what sampling them one by one
+// gives, past the first four octaves too and where the coordinates grow too large for the
+// batched floor (those fall back to Sample).
+TEST(GradientNoise, FractalSumsAreTheOneByOneSumsToTheBit) {
+    const GradientNoise noise(99);
+    const auto fractal = [&](float x, float y, int octaves, float gain) {
+        float sum = 0, amplitude = 1, norm = 0, frequency = 1;
+        for (int i = 0; i < octaves; ++i) {
+            sum += amplitude * noise.Sample(x * frequency + 17.3f * i, y * frequency - 9.1f * i);
+            norm += amplitude;
+            amplitude *= gain;
+            frequency *= 2;
+        }
+        return norm > 0 ? sum / norm : 0;
+    };
+    const auto ridged = [&](float x, float y, int octaves) {
+        float sum = 0, amplitude = 1, norm = 0, frequency = 1;
+        for (int i = 0; i < octaves; ++i) {
+            const float n =
+                1 - std::fabs(noise.Sample(x * frequency + 31.7f * i, y * frequency + 5.3f * i));
+            sum += amplitude * n * n;
+            norm += amplitude;
+            amplitude *= 0.5f;
+            frequency *= 2;
+        }
+        return norm > 0 ? sum / norm : 0;
+    };
+    const auto bits = [](float v) { return std::bit_cast<std::uint32_t>(v); };
+    const Vec2 points[] = {{0, 0},        {-0.0f, -0.0f},     {3, -7},     {-2.5f, 0.999999f},
+                           {-0.3f, 0.3f}, {1234.5f, -77.25f}, {4.0e6f, 3}, {-9.0e6f, 1.0e7f},
+                           {3.0e38f, -1}};
+    for (const Vec2 p : points) {
+        for (int octaves : {0, 1, 3, 4, 5, 9}) {
+            SCOPED_TRACE(testing::Message() << p.x << ", " << p.y << ": " << octaves);
+            EXPECT_EQ(bits(noise.Fractal(p.x, p.y, octaves, 0.6f)),
+                      bits(fractal(p.x, p.y, octaves, 0.6f)));
+            EXPECT_EQ(bits(noise.Ridged(p.x, p.y, octaves)), bits(ridged(p.x, p.y, octaves)));
+        }
+    }
 }
 
 }  // namespace
