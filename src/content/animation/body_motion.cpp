@@ -114,9 +114,14 @@ std::vector<Foot> StandingFeet(const Rig& rig) {
 
 void PlaceFeet(Pose& pose, const std::vector<Foot>& feet) {
     const Rig& rig = pose.rig();
-    pose.SolveWorld();
     const LegList legs = rig.Legs();
-    for (std::size_t i = 0; i < legs.size() && i < feet.size(); ++i) {
+    const std::size_t placed = std::min(legs.size(), feet.size());
+    // Each placed leg's subtree is solved below before anything reads it (the legs read only
+    // the body above them), so the body is solved without them.
+    std::array<int, 4> uppers{};
+    for (std::size_t i = 0; i < placed; ++i) uppers[i] = legs[i]->upper;
+    pose.SolveWorldExcept({uppers.data(), placed});
+    for (std::size_t i = 0; i < placed; ++i) {
         const RigLimb& limb = *legs[i];
         if (!feet[i].planted) {
             pose.Rotate(limb.upper, {feet[i].swing, 0, 0});
@@ -127,7 +132,8 @@ void PlaceFeet(Pose& pose, const std::vector<Foot>& feet) {
         }
         const Quat footRotation = AngleAxis(feet[i].pitch, kRight);
         const Vec3 lowerTarget = feet[i].contact - footRotation * rig.RestLocal(limb.contact);
-        pose.SolveLimb(limb, lowerTarget, PoleOf(pose, limb, lowerTarget), footRotation);
+        if (!pose.SolveLimb(limb, lowerTarget, PoleOf(pose, limb, lowerTarget), footRotation))
+            pose.SolveSubtree(limb.upper);
         // Toes stay flat on the ground while the heel lifts.
         if (rig.motion != MotionClass::Flyer || !limb.fore) {
             pose.Rotate(limb.contact, {-feet[i].pitch * 0.8f, 0, 0});

@@ -69,24 +69,32 @@ Vec3 Pose::ParentWorldPosition(int bone) const {
     return parent < 0 ? Vec3(0) : worldPositions_[parent];
 }
 
+void Pose::SolveBone(int b) {
+    const Quat parentRotation = ParentWorldRotation(b);
+    worldPositions_[b] = ParentWorldPosition(b) + parentRotation * LocalPosition(b);
+    worldRotations_[b] = glm::normalize(parentRotation * rotations_[b]);
+}
+
 void Pose::SolveWorld() {
+    for (std::size_t i = 0; i < rig_->boneCount(); ++i) SolveBone(static_cast<int>(i));
+}
+
+void Pose::SolveWorldExcept(std::span<const int> skipped) {
+    skip_.assign(rig_->boneCount(), 0);
+    for (const int root : skipped) {
+        const int* first = rig_->subtreeBones.data() + rig_->subtreeStart[root];
+        const int* last = rig_->subtreeBones.data() + rig_->subtreeStart[root + 1];
+        for (const int* at = first; at != last; ++at) skip_[*at] = 1;
+    }
     for (std::size_t i = 0; i < rig_->boneCount(); ++i) {
-        const int b = static_cast<int>(i);
-        const Quat parentRotation = ParentWorldRotation(b);
-        worldPositions_[b] = ParentWorldPosition(b) + parentRotation * LocalPosition(b);
-        worldRotations_[b] = glm::normalize(parentRotation * rotations_[b]);
+        if (!skip_[i]) SolveBone(static_cast<int>(i));
     }
 }
 
 void Pose::SolveSubtree(int bone) {
     const int* first = rig_->subtreeBones.data() + rig_->subtreeStart[bone];
     const int* last = rig_->subtreeBones.data() + rig_->subtreeStart[bone + 1];
-    for (const int* at = first; at != last; ++at) {
-        const int b = *at;
-        const Quat parentRotation = ParentWorldRotation(b);
-        worldPositions_[b] = ParentWorldPosition(b) + parentRotation * LocalPosition(b);
-        worldRotations_[b] = glm::normalize(parentRotation * rotations_[b]);
-    }
+    for (const int* at = first; at != last; ++at) SolveBone(*at);
 }
 
 void Pose::Aim(int bone, int child, Vec3 direction) {
@@ -99,8 +107,8 @@ void Pose::Aim(int bone, int child, Vec3 direction) {
     SolveSubtree(bone);
 }
 
-void Pose::SolveLimb(const RigLimb& limb, Vec3 target, Vec3 pole, const Quat& lowerWorld) {
-    if (!limb.present()) return;
+bool Pose::SolveLimb(const RigLimb& limb, Vec3 target, Vec3 pole, const Quat& lowerWorld) {
+    if (!limb.present()) return false;
     const Vec3 a = ParentWorldPosition(limb.upper) +
                    ParentWorldRotation(limb.upper) * LocalPosition(limb.upper);
     const Vec3 upperRest = rig_->RestLocal(limb.middle);
@@ -109,7 +117,7 @@ void Pose::SolveLimb(const RigLimb& limb, Vec3 target, Vec3 pole, const Quat& lo
     const float lm = glm::length(middleRest);
     Vec3 toTarget = target - a;
     float d = glm::length(toTarget);
-    if (d < 1e-5f || lu < 1e-5f || lm < 1e-5f) return;
+    if (d < 1e-5f || lu < 1e-5f || lm < 1e-5f) return false;
     const Vec3 dir = toTarget / d;
     d = std::clamp(d, std::abs(lu - lm) * 1.01f + 1e-4f, (lu + lm) * 0.999f);
 
@@ -129,6 +137,7 @@ void Pose::SolveLimb(const RigLimb& limb, Vec3 target, Vec3 pole, const Quat& lo
     SetRotation(limb.middle, Inverse(upperWorld) * middleWorld);
     SetRotation(limb.lower, Inverse(middleWorld) * lowerWorld);
     SolveSubtree(limb.upper);
+    return true;
 }
 
 void Pose::BlendToward(const Pose& other, float t) {

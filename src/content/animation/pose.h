@@ -5,6 +5,7 @@
 // normalized time into an AnimationClip.
 
 #include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,9 @@ class Pose {
     // bone's subtree (its parent's must be current).
     void SolveWorld();
     void SolveSubtree(int bone);
+    // SolveWorld but for the subtrees of `skipped`: for callers that solve those themselves
+    // before anything reads them.
+    void SolveWorldExcept(std::span<const int> skipped);
     Vec3 WorldPosition(int bone) const { return worldPositions_[bone]; }
     const Quat& WorldRotation(int bone) const { return worldRotations_[bone]; }
     Quat ParentWorldRotation(int bone) const;
@@ -50,14 +54,18 @@ class Pose {
 
     // Two-bone limb solve: places `limb.lower` at `target` (model frame), bending the middle
     // joint toward `pole`, and gives the lower bone the model-frame rotation `lowerWorld`.
-    // Needs SolveWorld for the limb's parent; updates the world pose afterwards.
-    void SolveLimb(const RigLimb& limb, Vec3 target, Vec3 pole, const Quat& lowerWorld);
+    // Needs SolveWorld for the limb's parent; updates the world pose afterwards. False, with
+    // the pose left as it was, for a limb without length or a target on its joint.
+    bool SolveLimb(const RigLimb& limb, Vec3 target, Vec3 pole, const Quat& lowerWorld);
 
     // Moves this pose toward `other` by `t` (rotations slerped, offsets lerped); bones either
     // pose touches count as touched.
     void BlendToward(const Pose& other, float t);
 
   private:
+    // The bone's model-frame pose from its parent's (which must be current).
+    void SolveBone(int bone);
+
     const Rig* rig_;
     std::vector<Quat> rotations_;
     std::vector<Vec3> offsets_;
@@ -65,6 +73,7 @@ class Pose {
     std::vector<char> moved_;
     std::vector<Vec3> worldPositions_;
     std::vector<Quat> worldRotations_;
+    std::vector<char> skip_;  // scratch of SolveWorldExcept
 };
 
 // Samples `pose(u, p)` at `keys` + 1 evenly spaced normalized times u in [0, 1] into a clip of

@@ -124,15 +124,39 @@ void AppendBroadleaf(MeshBuilder& b, const Frame& f, float height, float radius,
 
 }  // namespace
 
+namespace {
+
+float TreeHeight(const TreePrototype& prototype, const TreePlacement& at) {
+    return std::max(prototype.height, 1.0f) * at.heightScale;
+}
+
+float TrunkRadius(const TreePrototype& prototype, const TreePlacement& at) {
+    return std::max(prototype.radius, 0.05f) * at.widthScale;
+}
+
+}  // namespace
+
 void AppendTree(MeshBuilder& builder, const TreePrototype& prototype, const TreePlacement& at,
                 RandomSource& random, TreeDetail detail) {
     const Frame frame{at.foot, AngleAxis(at.yawDegrees, kUp)};
-    const float height = std::max(prototype.height, 1.0f) * at.heightScale;
-    const float radius = std::max(prototype.radius, 0.05f) * at.widthScale;
+    const float height = TreeHeight(prototype, at);
+    const float radius = TrunkRadius(prototype, at);
     if (prototype.name == "Pine")
         AppendConifer(builder, frame, height, radius, random, detail);
     else
         AppendBroadleaf(builder, frame, height, radius, random, detail);
+}
+
+Bounds TreeBounds(const TreePrototype& prototype, const TreePlacement& at) {
+    const float height = TreeHeight(prototype, at);
+    // The widest shapes are a broadleaf's blobs: the simple one 1.3 crowns across, the side ones
+    // 0.55 of the crown out and 0.7 of it across, their corners up to 1.1 of that from their
+    // centres in any direction, with the crown at most 0.31 of the height: within 0.45 of the
+    // height of the trunk's axis (a conifer's cones within 0.28). None reaches much above the
+    // height; the trunk starts 0.3 m under the foot.
+    const float reach = std::max(1.05f * TrunkRadius(prototype, at), 0.5f * height);
+    return Bounds::FromMinMax(at.foot + Vec3(-reach, -0.35f, -reach),
+                              at.foot + Vec3(reach, 1.1f * height, reach));
 }
 
 }  // namespace dinosim

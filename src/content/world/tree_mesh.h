@@ -7,6 +7,7 @@
 // capsule collider does.
 
 #include "platform/math/types.h"
+#include "platform/render/bounds.h"
 
 namespace dinosim {
 
@@ -29,5 +30,9 @@ enum class TreeDetail { Full, Simple };
 // `random` varies the shape and shade of this one tree.
 void AppendTree(MeshBuilder& builder, const TreePrototype& prototype, const TreePlacement& at,
                 RandomSource& random, TreeDetail detail = TreeDetail::Full);
+
+// A box (in the batch's space) that holds the tree AppendTree makes for `at` at either detail,
+// whatever its random shape: where a batch is never drawn it stands in for the batch's mesh.
+Bounds TreeBounds(const TreePrototype& prototype, const TreePlacement& at);
 
 }  // namespace dinosim

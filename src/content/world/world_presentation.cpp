@@ -140,22 +140,38 @@ void BuildForest(Node& terrainNode, const TerrainData& data,
             const auto& list = byChunk[std::size_t(cz) * n + cx];
             if (list.empty()) continue;
             const Vec3 origin(float(cx) * chunkSize.x, 0, float(cz) * chunkSize.y);
+            const auto placementOf = [&](const TreeInstance& tree) {
+                TreePlacement at;
+                at.foot = tree.position * size - origin;
+                at.widthScale = tree.widthScale;
+                at.heightScale = tree.heightScale;
+                at.yawDegrees = tree.rotation;
+                return at;
+            };
+            const auto prototypeOf = [&](const TreeInstance& tree) -> const TreePrototype& {
+                return prototypes[std::size_t(tree.prototypeIndex)];
+            };
             MeshLodSwitcher::Entry entry;
+            if (!options.drawn) {
+                // Never drawn: the batch keeps its node and a box around its trees.
+                auto outline = std::make_shared<Mesh>();
+                outline->name = "Trees " + Pair(cx, cz);
+                Bounds box;
+                for (const TreeInstance* tree : list)
+                    box.Encapsulate(TreeBounds(prototypeOf(*tree), placementOf(*tree)));
+                outline->SetBounds(box);
+                entry.levels.push_back(std::move(outline));
+            }
             for (const TreeDetail detail : {TreeDetail::Full, TreeDetail::Simple}) {
+                if (!options.drawn) continue;
                 auto mesh = std::make_shared<Mesh>();
                 mesh->name = "Trees " + Pair(cx, cz);
                 MeshBuilder builder(*mesh);
                 for (const TreeInstance* tree : list) {
-                    TreePlacement at;
-                    at.foot = tree->position * size - origin;
-                    at.widthScale = tree->widthScale;
-                    at.heightScale = tree->heightScale;
-                    at.yawDegrees = tree->rotation;
                     // One sequence per tree, so both levels draw it alike.
                     RandomSource random(options.seed * 0x9E3779B97F4A7C15ull +
                                         std::uint64_t(tree - trees.data()));
-                    AppendTree(builder, prototypes[std::size_t(tree->prototypeIndex)], at, random,
-                               detail);
+                    AppendTree(builder, prototypeOf(*tree), placementOf(*tree), random, detail);
                 }
                 mesh->RecalculateBounds();
                 entry.levels.push_back(std::move(mesh));

@@ -44,9 +44,9 @@ struct WorldPresentationOptions {
     float treeLodDistance = 150;  // simple trees beyond
     float seaSize = 4000;         // metres across the drawn water surface
     std::uint64_t seed = 1;       // shades and scatter
-    // False when nothing will be drawn (a headless run): the ground's chunks keep their nodes,
-    // renderers and boxes (visibility and levels of detail still run) without geometry, and
-    // the grass, which only ever shows near the camera, is not made at all.
+    // False when nothing will be drawn (a headless run): the ground's chunks and the tree batches
+    // keep their nodes, renderers and boxes (visibility and levels of detail still run) without
+    // geometry, and the grass, which only ever shows near the camera, is not made at all.
     bool drawn = true;
 };
 

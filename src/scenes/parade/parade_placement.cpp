@@ -39,20 +39,25 @@ ParadeSpots FindParadeSpots(const Terrain& terrain, float waterAltitude, int lan
     const Vec3 size = terrain.terrainData()->size();
     const Vec3 centre = origin + Vec3(size.x / 2, 0, size.z / 2);
 
-    // Candidates ordered by distance from the middle, so the parade gathers in one area.
-    std::vector<Vec3> candidates;
+    // Candidates ordered by distance from the middle, so the parade gathers in one area (each
+    // distance worked out once, not at every comparison of the sort).
+    struct Candidate {
+        Vec3 at;
+        float distance;
+    };
+    std::vector<Candidate> candidates;
     for (float x = origin.x + kGridStep; x < origin.x + size.x - kGridStep; x += kGridStep) {
         for (float z = origin.z + kGridStep; z < origin.z + size.z - kGridStep; z += kGridStep) {
-            candidates.push_back({x, 0, z});
+            candidates.push_back({{x, 0, z}, glm::distance(Vec2(x, z), Vec2(centre.x, centre.z))});
         }
     }
-    std::stable_sort(candidates.begin(), candidates.end(), [&](const Vec3& a, const Vec3& b) {
-        return glm::distance(Vec2(a.x, a.z), Vec2(centre.x, centre.z)) <
-               glm::distance(Vec2(b.x, b.z), Vec2(centre.x, centre.z));
-    });
+    std::stable_sort(
+        candidates.begin(), candidates.end(),
+        [](const Candidate& a, const Candidate& b) { return a.distance < b.distance; });
 
     ParadeSpots spots;
-    for (Vec3 p : candidates) {
+    for (const Candidate& candidate : candidates) {
+        Vec3 p = candidate.at;
         const float h = terrain.SampleHeight(p);
         const Vec3 n = terrain.SampleNormal(p);
         if (static_cast<int>(spots.land.size()) < landCount && h > waterAltitude + kDryMargin &&

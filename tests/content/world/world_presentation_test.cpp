@@ -7,13 +7,17 @@
 #include <set>
 
 #include "content/world/distance_culler.h"
+#include "content/world/mesh_builder.h"
 #include "content/world/mesh_lod.h"
 #include "content/world/terrain_colors.h"
+#include "content/world/tree_mesh.h"
 #include "content/world/world_presentation.h"
 #include "platform/core/engine.h"
 #include "platform/core/node.h"
+#include "platform/core/random.h"
 #include "platform/core/scene.h"
 #include "platform/render/light.h"
+#include "platform/render/mesh.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/render_settings.h"
 #include "platform/terrain/island_generator.h"
@@ -140,6 +144,43 @@ TEST_F(WorldPresentationTest, UndrawnGroundKeepsItsChunksAndBoxesWithoutGeometry
         const Bounds a = drawn.mesh->bounds(), b = undrawn.mesh->bounds();
         EXPECT_LT(glm::distance(a.min(), b.min()) + glm::distance(a.max(), b.max()), 1e-4f)
             << drawn.GetNode().name();
+    }
+    // Tree batches keep a box around whatever trees the drawn batch holds.
+    for (std::size_t i = 0; i < outline.treeBatches.size(); ++i) {
+        const MeshRenderer& drawn = *shown_.treeBatches[i];
+        const MeshRenderer& undrawn = *outline.treeBatches[i];
+        EXPECT_EQ(undrawn.GetNode().name(), drawn.GetNode().name());
+        EXPECT_EQ(undrawn.mesh->vertexCount(), 0u);
+        const Bounds box = undrawn.mesh->bounds();
+        EXPECT_TRUE(box.Contains(drawn.mesh->bounds().min()) &&
+                    box.Contains(drawn.mesh->bounds().max()))
+            << drawn.GetNode().name();
+    }
+}
+
+// The box that stands in for an undrawn tree holds the tree at either detail, whatever its
+// random shape, for both kinds of tree and any scale or turn.
+TEST(TreeBounds, HoldEveryShapeOfTheTree) {
+    const TreePrototype kinds[] = {
+        {"Pine", 0.35f, 10}, {"Broadleaf", 0.55f, 13}, {"Bush", 3, 0.5f}};
+    for (const TreePrototype& kind : kinds) {
+        for (std::uint64_t seed = 1; seed <= 40; ++seed) {
+            RandomSource pick(seed);
+            TreePlacement at;
+            at.foot = Vec3(pick.Range(-50.0f, 50.0f), pick.Range(0.0f, 20.0f), 3);
+            at.widthScale = pick.Range(0.8f, 1.3f);
+            at.heightScale = pick.Range(0.8f, 1.3f);
+            at.yawDegrees = pick.Range(0.0f, 360.0f);
+            const Bounds box = TreeBounds(kind, at);
+            for (const TreeDetail detail : {TreeDetail::Full, TreeDetail::Simple}) {
+                Mesh mesh;
+                MeshBuilder builder(mesh);
+                RandomSource shape(seed * 7);
+                AppendTree(builder, kind, at, shape, detail);
+                for (const Vec3& p : mesh.positions)
+                    ASSERT_TRUE(box.Contains(p)) << kind.name << " seed " << seed;
+            }
+        }
     }
 }
 
