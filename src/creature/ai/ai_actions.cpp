@@ -22,7 +22,7 @@ namespace {
 
 // The yaw the goal lies at, 0–360.
 float TargetYaw(const Creature& c) {
-    return EulerAngles(c.angTGT).y;
+    return EulerYaw(c.angTGT);
 }
 
 // +1 when the goal lies straight below the body, 0 level with it, −1 straight above.

@@ -93,12 +93,12 @@ void Creature::ExecuteBehavior(int idle1, int idle2, int idle3, int idle4, int e
 
     Node& self = GetNode();
     const Vec3 position = self.position();
-    const float ownYaw = self.eulerAngles().y;
+    const float ownYaw = EulerYaw(self.rotation());
 
     // Which side an obstacle touches; a contact behind is no obstacle.
     if (objCOL.Get()) {
         const Vec3 to = posCOL - position;
-        avoidDelta = SignedDelta(ownYaw, EulerAngles(LookRotation(to)).y);
+        avoidDelta = SignedDelta(ownYaw, EulerYaw(LookRotation(to)));
         if (std::abs(avoidDelta) > 90) avoidDelta = 0;
     }
 
@@ -113,7 +113,7 @@ void Creature::ExecuteBehavior(int idle1, int idle2, int idle3, int idle4, int e
     const Vec3 toGoal = posTGT - position;
     distTGT = glm::length(toGoal);
     angTGT = LookRotation(toGoal);
-    delta = SignedDelta(ownYaw, EulerAngles(angTGT).y);
+    delta = SignedDelta(ownYaw, EulerYaw(angTGT));
     actionDist = glm::distance(position, headPos);
     const float aD = actionDist;
     const float bz = boxscale.z;

@@ -46,7 +46,7 @@ bool UnderWater(Creature& c, const Vec3& point, int waterLayer) {
 bool Creature::FindPath(bool invert) {
     const Node* pursuer = invert ? objTGT.Get() : nullptr;
     const Node& self = GetNode();
-    const float baseYaw = pursuer ? pursuer->eulerAngles().y : self.eulerAngles().y;
+    const float baseYaw = EulerYaw(pursuer ? pursuer->rotation() : self.rotation());
     const float spread = (pursuer ? kFleeSpread : kWanderSpread) + angleAdd;
     const float yaw = baseYaw + Random::Range(-spread, spread);
     const float bz = boxscale.z;

@@ -139,7 +139,9 @@ struct BodyEntry {
     Quat nodeRot{1, 0, 0, 0};
     std::uint64_t seenPose = 0;  // the node's pose version when it was last read
     bool resyncSolids = true;    // read every zone at the next sync, moved or not
-    Vec3 preStepPos{0};          // centre of mass before the step
+    Vec3 zoneScale{0};           // the node's world scale when its zones were last placed
+    bool zoneScaleUniform = true;
+    Vec3 preStepPos{0};  // centre of mass before the step
     Quat preStepRot{1, 0, 0, 0};
     Vec3 preStepVelocity{0};
     bool steppedAwake = false;

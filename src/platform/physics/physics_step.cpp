@@ -3,6 +3,7 @@
 // poses back to their nodes (with freezes and the depenetration limit applied).
 #include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 
@@ -126,6 +127,23 @@ bool ZonesWillBeRead(const BodyEntry& body) {
             if (const Node* bone = zone->node->parent()) bone->Prefetch();
         }
     }
+}
+
+// Which of a body's zones (bit k for zone k; from the 64th on, all) may sit elsewhere in the body
+// than when they were placed: those with a move marked on their path up to the body. A zone on
+// the body's own node is always read (a layer change marks nothing below the body). The marks
+// are read for every zone before the sync clears any path, since zones share paths.
+std::uint64_t ZonesToRead(const BodyEntry& body) {
+    const Node& node = *body.node;
+    const std::size_t zones = body.solids.size();
+    std::uint64_t read = zones > 64 ? ~0ull << 63 : 0;
+    for (std::size_t k = 0; k < zones && k < 64; ++k) {
+        const Node* n = body.solids[k]->node;
+        bool moved = n == &node;  // (a zone not under its body is read too)
+        for (; !moved && n && n != &node; n = n->parent()) moved = n->movedBelow();
+        if (moved || !n) read |= 1ull << k;
+    }
+    return read;
 }
 
 // A pair of bodies that both sleep and touch nowhere does nothing in a step, yet Bullet walks
@@ -296,7 +314,16 @@ void PhysicsWorld::Impl::SyncTransforms() {
         // Nothing under the body moved since the last look (a sleeping creature's skeleton):
         // its zones are where they were. Layer changes are seen when the zones are read.
         if (!node.movedBelow() && !body.resyncSolids) continue;
+        // A body that moved as a whole (a creature turning its root) carries its zones along:
+        // their places in the body are what they were, and working them out again from world
+        // poses would only add rounding. Only zones below a move are read, unless the body's
+        // scale changed, which scales every zone's place.
+        const bool readAll = body.resyncSolids || pose.scale != body.zoneScale ||
+                             pose.uniform != body.zoneScaleUniform;
+        const std::uint64_t toRead = readAll ? ~0ull : ZonesToRead(body);
         body.resyncSolids = false;
+        body.zoneScale = pose.scale;
+        body.zoneScaleUniform = pose.uniform;
         node.ClearMovedBelow();
 
         bool childMoved = false;
@@ -305,6 +332,7 @@ void PhysicsWorld::Impl::SyncTransforms() {
         const Quat toBody = glm::inverse(rot);
         const std::size_t zones = body.solids.size();
         for (std::size_t k = 0; k < zones; ++k) {
+            if (!(toRead >> std::min<std::size_t>(k, 63) & 1)) continue;
             ColliderEntry* solid = body.solids[k];
             Node& at = *solid->node;
             // Reading the pose first brings the chain up to the body into the cache for the
@@ -339,6 +367,7 @@ void PhysicsWorld::Impl::SyncTransforms() {
             if (Moved(childPos, solid->childPos) || Moved(relRot, solid->childRot)) {
                 solid->childPos = childPos;
                 solid->childRot = relRot;
+                ++stats.zonesPlaced;
                 body.compound->updateChildTransform(
                     solid->childIndex,
                     ToBt(childPos + relRot * ShapeOriginOffset(*solid) - body.com, relRot), false);

@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "physics_fixture.h"
+#include "platform/math/rotation.h"
 #include "platform/physics/physics.h"
 
 namespace dinosim::physics_test {
@@ -85,6 +86,59 @@ TEST_F(QueriesTest, ZonesThatChangeLayerAreFilteredByTheirNewLayer) {
     ASSERT_TRUE(world.Raycast({0, 10, 0}, {0, -1, 0}, hit, 20, LayerMask::Of(10)));
     EXPECT_EQ(hit.node()->name(), "head");
     EXPECT_FALSE(world.Raycast({0, 10, 0}, {0, -1, 0}, hit, 20, LayerMask::Of(kZoneLayer)));
+}
+
+// Zones hang from a chain of bones, the upper one's zone placed first. Whatever moved (a bone
+// high in the chain, which both zones hang from, the body as a whole, its scale), every zone is
+// found where it now is; a body that only moved as a whole places none of its zones again.
+TEST_F(QueriesTest, ZonesFollowTheBoneOrBodyThatMoved) {
+    Node& root = scene().CreateNode("long");
+    root.SetPosition({50, 0, 0});
+    root.AddComponent<Rigidbody>().SetKinematic(true);
+    Node& neck = root.CreateChild("neck");
+    neck.SetLocalPosition({0, 2, 0});
+    neck.AddComponent<SphereCollider>().SetRadius(0.25f);
+    Node& head = neck.CreateChild("head");
+    head.SetLocalPosition({0, 2, 0});
+    head.AddComponent<SphereCollider>().SetRadius(0.25f);
+    world.SyncTransforms();
+    // What a ray down at (x, 0) or across at height y meets first.
+    auto down = [&](float x) {
+        RaycastHit hit;
+        return world.Raycast({x, 20, 0}, {0, -1, 0}, hit, 40) ? hit.node()->name() : "nothing";
+    };
+    auto across = [&](float y) {
+        RaycastHit hit;
+        return world.Raycast({60, y, 0}, {-1, 0, 0}, hit, 20) ? hit.node()->name() : "nothing";
+    };
+    EXPECT_EQ(across(2), "neck");
+    EXPECT_EQ(across(4), "head");
+
+    neck.SetLocalPosition({0, 3, 0});
+    world.SyncTransforms();
+    EXPECT_EQ(across(2), "nothing");
+    EXPECT_EQ(across(3), "neck");
+    EXPECT_EQ(across(5), "head");
+
+    const std::size_t placed = world.stats().zonesPlaced;
+    root.SetRotation(AngleAxis(90, {0, 0, 1}));  // up turns to -x
+    world.SyncTransforms();
+    EXPECT_EQ(across(3), "nothing");
+    EXPECT_EQ(down(47), "neck");
+    EXPECT_EQ(down(45), "head");
+    root.SetPosition({52, 0, 0});
+    world.SyncTransforms();
+    EXPECT_EQ(down(45), "nothing");
+    EXPECT_EQ(down(47), "head");
+    EXPECT_EQ(down(49), "neck");
+    EXPECT_EQ(world.stats().zonesPlaced, placed);
+
+    root.SetPositionAndRotation({50, 0, 0}, Quat(1, 0, 0, 0));
+    root.SetLocalScale(Vec3(2));
+    world.SyncTransforms();
+    EXPECT_EQ(across(3), "nothing");
+    EXPECT_EQ(across(6), "neck");
+    EXPECT_EQ(across(10), "head");
 }
 
 TEST_F(QueriesTest, ShapesFollowTheirCentreNodeScaleAndAxis) {
