@@ -27,6 +27,7 @@
 #include "creature/manager.h"
 #include "creature/species/species_registry.h"
 #include "platform/animation/animation_system.h"
+#include "platform/animation/animator.h"
 #include "platform/audio/audio_listener.h"
 #include "platform/audio/audio_system.h"
 #include "platform/core/engine.h"
@@ -190,6 +191,11 @@ struct World {
     int ActiveCount() const {
         int n = 0;
         for (const Creature* c : creatures) n += c->isActive;
+        return n;
+    }
+    int VisibleCount() const {
+        int n = 0;
+        for (const Creature* c : creatures) n += c->isVisible;
         return n;
     }
 };
@@ -384,6 +390,18 @@ void BM_WorldStep(benchmark::State& state) {
     const double live = double(world.creatures.size());
     state.counters["creatures"] = live;
     state.counters["active"] = world.ActiveCount();
+    state.counters["visible"] = world.VisibleCount();
+    {
+        int levels[3] = {0, 0, 0};
+        for (const Creature* c : world.creatures) {
+            if (const Animator* a = c->anm.Get()) {
+                levels[a->poseInterval() >= 4 ? 2 : a->poseInterval() - 1]++;
+            }
+        }
+        state.counters["pose_every1"] = levels[0];
+        state.counters["pose_every2"] = levels[1];
+        state.counters["pose_every4"] = levels[2];
+    }
     if (inactive == 0 && live > 0) state.counters["step_us_per_creature"] = stepMs * 1e3 / live;
 }
 

@@ -230,6 +230,10 @@ class Creature : public Component,
     // warms the head tip and every bone above it (found once), which `headPos` walks.
     static void WarmBones(std::span<const NodeRef> bones);
     void WarmHeadChain();
+    // `headPos`, the head tip's (the jaw's first child's) world position as the animation put
+    // it: read off the bones on a frame with a new pose, else where that pose held it, carried
+    // along with the body (the bones have not moved under the model since).
+    void UpdateHeadPos(bool freshPose);
 
     // Step 4 of every species' physics step: the AI or the player drives the controller, and a
     // dead creature's controller is told so.
@@ -276,6 +280,24 @@ class Creature : public Component,
     Event<>::Id failedListener_ = 0;
     std::uint64_t steeredPose_ = 0;   // the animator's pose count the turns last went on
     std::vector<NodeRef> headChain_;  // the head tip and its ancestors below the root
+
+    // Where the last new pose put the head tip and the feet (before the after-animation turns
+    // and the leg solver bent them), in the space of the model node under the root. A frame
+    // without a new pose reads them there instead of walking the cold bones again: until the
+    // animator writes again the bones hold still under the model, which only the body's drop
+    // and the body itself move.
+    struct HeldPose {
+        std::uint64_t pose = ~std::uint64_t{0};  // the animator's pose count they were taken at
+        NodeRef model;
+        Vec3 headTip{0};
+        Vec3 feet[4] = {};
+        bool headTipHeld = false;
+        bool feetHeld = false;
+        std::uint8_t feetPosed = 0;  // one bit per limb (the solvers' order) that was posed
+
+        bool Holds(const Animator* animator) const;
+    };
+    HeldPose held_;
     std::vector<std::string> behaviorsVisited_;
     std::string lastNotedBehavior_;
 };

@@ -51,7 +51,42 @@ Node* ModelOf(const Node& root, std::initializer_list<Node*> bones) {
     return nullptr;
 }
 
+// A point held in the model's space, in the world as the model stands now, and back.
+Vec3 FromModel(const Node::WorldPose& model, const Vec3& local) {
+    return model.position + model.rotation * (model.scale * local);
+}
+Vec3 ToModel(const Node::WorldPose& model, const Vec3& world) {
+    return (glm::inverse(model.rotation) * (world - model.position)) / model.scale;
+}
+
 }  // namespace
+
+bool Creature::HeldPose::Holds(const Animator* animator) const {
+    return animator && animator->poseCount() == pose && model.Get();
+}
+
+void Creature::UpdateHeadPos(bool freshPose) {
+    const Animator* animator = anm.Get();
+    if (!freshPose && held_.headTipHeld && held_.Holds(animator)) {
+        headPos = FromModel(held_.model.Get()->worldPose(), held_.headTip);
+        return;
+    }
+    Node* head = Head.Get();
+    Node* jaw = head ? head->GetChild(0) : nullptr;
+    Node* tip = jaw ? jaw->GetChild(0) : nullptr;
+    if (!tip) return;
+    headPos = tip->position();
+    if (!freshPose || !animator) return;
+    Node* model = ModelOf(GetNode(), {tip});
+    if (!model) return;
+    if (held_.pose != animator->poseCount() || held_.model.Get() != model) {
+        held_.pose = animator->poseCount();
+        held_.model = NodeRef(model);
+        held_.feetHeld = false;
+    }
+    held_.headTip = ToModel(model->worldPose(), headPos);
+    held_.headTipHeld = true;
+}
 
 void Creature::GetGroundPos(IkType ikType, Node* RLeg1, Node* RLeg2, Node* RLeg3, Node* LLeg1,
                             Node* LLeg2, Node* LLeg3, Node* RArm1, Node* RArm2, Node* RArm3,
@@ -65,19 +100,26 @@ void Creature::GetGroundPos(IkType ikType, Node* RLeg1, Node* RLeg2, Node* RLeg3
     __builtin_prefetch(&steeredPose_);
     ground::Limbs limbs{
         {RArm1, RArm2, RArm3}, {LArm1, LArm2, LArm3}, {RLeg1, RLeg2, RLeg3}, {LLeg1, LLeg2, LLeg3}};
-    for (const ground::Limb* limb :
-         {&limbs.frontRight, &limbs.frontLeft, &limbs.backRight, &limbs.backLeft}) {
-        for (const Node* bone : {limb->upper, limb->middle, limb->lower}) {
-            if (bone) bone->Prefetch();
-        }
-    }
     Node& root = GetNode();
     Rigidbody* rb = body.Get();
     const Animator* animator = anm.Get();
     if (rb) Warm(*rb);
     if (animator) Warm(*animator);
-    if (ikType != IkType::None) ground::WarmLimbs(limbs);  // the bones above and below
-    if (rb) rb->PrefetchCenterOfMass();                    // the body has arrived by now
+    // The solver bends the pose the animator wrote this frame; a culled, disabled or resting
+    // animator wrote none, and bending last frame's bent pose again would wind the legs up.
+    // Without a new pose the feet are read where the last one held them, and no bone is read.
+    const bool animated = !animator || PoseIsFresh();
+    const bool feetHeld = !animated && held_.feetHeld && held_.Holds(animator);
+    if (!feetHeld) {
+        for (const ground::Limb* limb :
+             {&limbs.frontRight, &limbs.frontLeft, &limbs.backRight, &limbs.backLeft}) {
+            for (const Node* bone : {limb->upper, limb->middle, limb->lower}) {
+                if (bone) bone->Prefetch();
+            }
+        }
+        if (ikType != IkType::None) ground::WarmLimbs(limbs);  // the bones above and below
+    }
+    if (rb) rb->PrefetchCenterOfMass();  // the body has arrived by now
     const Vec3 position = root.position();
     // Minus the creature's height lies below it only while it is above height 0 (and more
     // than its size above it); lower down the marker is put under the creature instead, so it
@@ -100,7 +142,7 @@ void Creature::GetGroundPos(IkType ikType, Node* RLeg1, Node* RLeg2, Node* RLeg3
     // model under the root moves, the rigid body stays where ground adaptation holds it.
     const bool legIK = manager && manager->useIK && ikType != IkType::None;
     if (!legIK) bodyDrop = bodyDropGoal = 0;
-    Node* model = ModelOf(root, {RLeg1, LLeg1, RArm1, LArm1});
+    Node* model = feetHeld ? held_.model.Get() : ModelOf(root, {RLeg1, LLeg1, RArm1, LArm1});
     if (model && bodyDrop != bodyDropApplied) {
         const float scale = root.lossyScale().y;
         if (scale > 1e-6f) {
@@ -111,7 +153,36 @@ void Creature::GetGroundPos(IkType ikType, Node* RLeg1, Node* RLeg2, Node* RLeg3
     }
 
     const bool simple = isDead || ikType == IkType::None || isInWater || !isOnGround;
-    if (!simple) ground::PoseLimbs(limbs);
+    if (!simple) {
+        ground::Limb* all[] = {&limbs.frontRight, &limbs.frontLeft, &limbs.backRight,
+                               &limbs.backLeft};
+        if (feetHeld) {
+            const Node::WorldPose& at = model->worldPose();
+            for (int i = 0; i < 4; ++i) {
+                all[i]->posed = held_.feetPosed & (1u << i);
+                if (all[i]->posed) all[i]->foot.position = FromModel(at, held_.feet[i]);
+            }
+        } else {
+            ground::PoseLimbs(limbs);
+            if (animated && animator && model) {
+                // Kept for the frames until the next pose (with the head tip, if the same
+                // pose and model hold it).
+                if (held_.pose != animator->poseCount() || held_.model.Get() != model) {
+                    held_.pose = animator->poseCount();
+                    held_.model = NodeRef(model);
+                    held_.headTipHeld = false;
+                }
+                const Node::WorldPose& at = model->worldPose();
+                held_.feetPosed = 0;
+                for (int i = 0; i < 4; ++i) {
+                    if (!all[i]->posed) continue;
+                    held_.feetPosed |= std::uint8_t(1u << i);
+                    held_.feet[i] = ToModel(at, all[i]->foot.position);
+                }
+                held_.feetHeld = true;
+            }
+        }
+    }
     if (simple) {
         sampleBody(position);
     } else if (ikType == IkType::Flying) {
@@ -242,9 +313,6 @@ void Creature::GetGroundPos(IkType ikType, Node* RLeg1, Node* RLeg2, Node* RLeg3
         posY -= crouch;
     }
 
-    // The solver bends the pose the animator wrote this frame; a culled or disabled animator
-    // wrote none, and bending last frame's bent pose again would wind the legs up.
-    const bool animated = !animator || PoseIsFresh();
     if (isVisible && animated && legIK) {
         probe.rayLength = 2 * withersSize;
         const Vec3 floor = model ? model->position() : position;

@@ -35,6 +35,21 @@ constexpr float kActivityDistance = 100;
 // a step of its own (from its random `loop`), so thousands of far creatures cost little per step.
 constexpr std::uint64_t kActivityRecheckSteps = 8;
 
+// How often an active creature's bones are posed (animated, steered, legs solved), by how far
+// from the camera it stands in heights of its withers. Within 25 it stands tall on the screen
+// (at the game's 60° view, the withers alone span more than a thirtieth of its height) and is
+// posed every frame; within 50 every second frame; farther off, and out of view unless near,
+// every fourth. The animation's time and states still advance every frame.
+constexpr float kPoseEveryFrameWithin = 25;
+constexpr float kPoseEverySecondWithin = 50;
+
+int PoseIntervalAt(float distance, float withers, bool visible) {
+    const float reach = std::max(withers, 0.1f);
+    if (!visible || distance <= kPoseEveryFrameWithin * reach) return 1;
+    if (distance <= kPoseEverySecondWithin * reach) return 2;
+    return 4;
+}
+
 }  // namespace
 
 // --- creation and the first frame ----------------------------------------------------------
@@ -156,8 +171,9 @@ void Creature::StatusUpdate() {
         std::any_of(rend.begin(), rend.end(), [](const auto& r) { return r && r->isVisible(); });
 
     frozen = false;
-    if (manager && !manager->realtimeGame && !isVisible &&
-        glm::distance(GetNode().position(), manager->GetNode().position()) > kActivityDistance) {
+    const float cameraDistance =
+        manager ? glm::distance(GetNode().position(), manager->GetNode().position()) : 0.0f;
+    if (manager && !manager->realtimeGame && !isVisible && cameraDistance > kActivityDistance) {
         frozen = true;
         isActive = false;
         // The physics world keeps the body asleep from now on (see SleepIfInactive).
@@ -169,6 +185,8 @@ void Creature::StatusUpdate() {
     if (Rigidbody* rb = body.Get(); rb && wasFrozen) rb->SetHeldAsleep(false);
     if (animator) {
         animator->SetCullingMode(AnimatorCullingMode::AlwaysAnimate);
+        animator->SetPoseInterval(manager ? PoseIntervalAt(cameraDistance, withersSize, isVisible)
+                                          : 1);
         animator->SetSpeed(animSpeed);
 
         const AnimatorStateInfo next = animator->GetNextAnimatorStateInfo(0);
@@ -402,12 +420,11 @@ Node* Creature::FindBone(std::string_view name) const {
 void Creature::PoseBipedBones(std::span<const NodeRef> headBones,
                               std::span<const NodeRef> tailBones, const NodeRef& rightHips,
                               const NodeRef& leftHips) {
+    const bool fresh = PoseIsFresh();
+    UpdateHeadPos(fresh);
+    if (!fresh) return;
     Node* head = Head.Get();
-    Node* jaw = head ? head->GetChild(0) : nullptr;
-    if (Node* tip = jaw ? jaw->GetChild(0) : nullptr) headPos = tip->position();
-
-    if (!PoseIsFresh()) return;
-    TurnHeadAndTail(headBones, tailBones, jaw);
+    TurnHeadAndTail(headBones, tailBones, head ? head->GetChild(0) : nullptr);
     const Quat lean = AngleAxis(-roll, kBoneRollAxis);
     for (Node* hips : {rightHips.Get(), leftHips.Get()}) {
         if (hips) hips->SetLocalRotation(hips->localRotation() * lean);

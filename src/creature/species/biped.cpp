@@ -33,9 +33,11 @@ void Biped::Start() {
 
 void Biped::LateUpdate() {
     if (!isActive || !posed_) return;
-    WarmHeadChain();  // the spine and neck bones steered are on it
-    WarmBones(tail_);
-    WarmBones(legs_);
+    if (PoseIsFresh()) {  // without a new pose nothing is turned and no bone need be read
+        WarmHeadChain();  // the spine and neck bones steered are on it
+        WarmBones(tail_);
+        WarmBones(legs_);
+    }
     PoseBipedBones(steered_, tail_, legs_[0], legs_[3]);
     GetGroundPos(ik_, legs_[0].Get(), legs_[1].Get(), legs_[2].Get(), legs_[3].Get(),
                  legs_[4].Get(), legs_[5].Get());

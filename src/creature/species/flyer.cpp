@@ -244,13 +244,17 @@ void Flyer::UpdateWind() {
 
 void Flyer::LateUpdate() {
     if (!isActive || !bones_) return;
-    WarmHeadChain();
-    WarmBones(bones_->tail);
-    Node* head = Head.Get();
-    Node* jaw = head ? head->GetChild(0) : nullptr;
-    if (Node* tip = jaw ? jaw->GetChild(0) : nullptr) headPos = tip->position();
+    // Without a new pose nothing is turned and no bone need be read.
+    const bool fresh = PoseIsFresh();
+    if (fresh) {
+        WarmHeadChain();
+        WarmBones(bones_->tail);
+    }
+    UpdateHeadPos(fresh);
 
-    if (PoseIsFresh()) {
+    if (fresh) {
+        Node* head = Head.Get();
+        Node* jaw = head ? head->GetChild(0) : nullptr;
         const Bones& b = *bones_;
         // Body tilt about the model's own axes (the Root bone's parent is the model node).
         if (Node* rootBone = b.root.Get()) {

@@ -77,13 +77,18 @@ void Quadruped::FixedUpdate() {
 void Quadruped::LateUpdate() {
     if (!isActive) return;
     const Bones& b = bones_;
-    WarmHeadChain();
-    WarmBones(std::span(b.tail).first(b.tails));
-    WarmBones(b.limbs);
-    Node* head = Head.Get();
-    Node* jaw = head ? head->GetChild(0) : nullptr;
-    if (Node* tip = jaw ? jaw->GetChild(0) : nullptr) headPos = tip->position();
-    if (PoseIsFresh()) PoseBones(jaw);
+    // Without a new pose nothing is turned and no bone need be read.
+    const bool fresh = PoseIsFresh();
+    if (fresh) {
+        WarmHeadChain();
+        WarmBones(std::span(b.tail).first(b.tails));
+        WarmBones(b.limbs);
+    }
+    UpdateHeadPos(fresh);
+    if (fresh) {
+        Node* head = Head.Get();
+        PoseBones(head ? head->GetChild(0) : nullptr);
+    }
     const auto& l = bones_.limbs;
     const float feetOffset = traits_.ik == IkType::Quad ? size * traits_.feetOffset : 0;
     GetGroundPos(traits_.ik, l[0].Get(), l[1].Get(), l[2].Get(), l[3].Get(), l[4].Get(), l[5].Get(),

@@ -41,11 +41,13 @@ void AnimationSystem::Animate(double dt) {
     DropDead();
     // Each animator's first reads (itself, its bones) are cold: ask for the next ones' while
     // this one works, the object two ahead and what the one ahead points at.
+    // An animator that only keeps time this frame reads little: nothing of it is asked for.
     const std::size_t n = live_.size();
+    const std::uint64_t frame = frame_++;
     for (std::size_t i = 0; i < n; ++i) {
         if (i + 2 < n) PrefetchObject(live_[i + 2]);
-        if (i + 1 < n) live_[i + 1]->Prefetch();
-        live_[i]->EvaluateFrame(dt);
+        if (i + 1 < n && live_[i + 1]->PosesOn(frame)) live_[i + 1]->Prefetch();
+        live_[i]->EvaluateFrame(dt, frame);
     }
 }
 

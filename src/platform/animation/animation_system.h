@@ -38,6 +38,7 @@ class AnimationSystem final : public EngineModule {
     std::vector<Ref<Animator>> animators_;
     std::vector<Animator*> live_;
     std::uint64_t checkedAt_ = ~std::uint64_t{0};  // the registry's destroyed count then
+    std::uint64_t frame_ = 0;                      // frames evaluated (pose intervals count them)
 };
 
 }  // namespace dinosim

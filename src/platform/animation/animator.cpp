@@ -157,10 +157,13 @@ void Animator::Bind() {
 
 // --- evaluation --------------------------------------------------------------------------
 
-void Animator::EvaluateFrame(double deltaTime) {
+void Animator::EvaluateFrame(double deltaTime, std::uint64_t frame) {
     if (!controller_) return;
-    if (cullingMode_ == AnimatorCullingMode::CullCompletely && !IsVisible()) return;
-    Step(deltaTime);
+    if (cullingMode_ == AnimatorCullingMode::CullCompletely && !IsVisible()) {
+        poseBehind_ = true;
+        return;
+    }
+    Step(deltaTime, PosesOn(frame));
 }
 
 void Animator::Update(float deltaTime) {
@@ -173,7 +176,7 @@ double Animator::Rate(int state) const {
     return static_cast<double>(s.speed) / s.length;
 }
 
-void Animator::Step(double deltaTime) {
+void Animator::Step(double deltaTime, bool writePose) {
     if (!std::isfinite(deltaTime)) return;
     if (bindingDirty_) Bind();
     const double dt = deltaTime * speed_;
@@ -197,7 +200,7 @@ void Animator::Step(double deltaTime) {
     if (!inTransition_) TryStartTransition(previousTime);
 
     // 3. Pose.
-    WritePose();
+    if (writePose) WritePose();
 }
 
 void Animator::TryStartTransition(double previousTime) {
@@ -371,6 +374,7 @@ void Animator::WritePose() {
         if (boneWrites_[i] & kWritesPosition) bone->SetLocalPosition(position);
     }
     ++poseCount_;
+    poseBehind_ = false;
 }
 
 // --- playback control --------------------------------------------------------------------

@@ -116,6 +116,18 @@ class Animator : public Component {
     }
     bool IsVisible() const { return visibility_ ? visibility_() : visible_; }
 
+    // How often the pose is written, in frames: 1 (the default) every frame; n writes it on
+    // one frame in n, each animator on frames of its own so the work spreads evenly. Time,
+    // transitions and state queries still advance every frame, so the state machine and
+    // everything that reads it stay the same; only the bones hold their pose in between. A
+    // far creature on screen is a few dozen pixels tall: its limbs need not move sixty times
+    // a second. The first frame after a culled one always writes, so a body that comes back
+    // into view is posed at once.
+    void SetPoseInterval(int frames) {
+        poseInterval_ = std::uint8_t(frames < 1 ? 1 : frames > 64 ? 64 : frames);
+    }
+    int poseInterval() const { return poseInterval_; }
+
     // Re-finds the bones under this node and resets parameters and state to the defaults.
     void Rebind();
     // Advances and poses now by `deltaTime` seconds (× speed), even when culled or disabled.
@@ -164,9 +176,14 @@ class Animator : public Component {
         bool moves = false;
     };
 
-    // Called by the AnimationSystem once per frame; honours culling.
-    void EvaluateFrame(double deltaTime);
-    void Step(double deltaTime);
+    // Called by the AnimationSystem once per frame (`frame` counts its frames); honours culling
+    // and the pose interval.
+    void EvaluateFrame(double deltaTime, std::uint64_t frame);
+    // Whether the evaluation of `frame` writes the pose.
+    bool PosesOn(std::uint64_t frame) const {
+        return poseInterval_ <= 1 || poseBehind_ || (frame + registryIndex_) % poseInterval_ == 0;
+    }
+    void Step(double deltaTime, bool writePose = true);
     void TryStartTransition(double previousTime);
     bool TransitionMatches(const AnimatorTransition& t, double previousTime) const;
     void StartTransition(const AnimatorTransition& t);
@@ -205,6 +222,9 @@ class Animator : public Component {
 
     float speed_ = 1;
     std::uint64_t poseCount_ = 0;
+    std::uint8_t poseInterval_ = 1;
+    bool poseBehind_ =
+        true;  // the bones lack the pose of the time as it stands (not posed yet, culled)
     AnimatorCullingMode cullingMode_ = AnimatorCullingMode::AlwaysAnimate;
     bool visible_ = true;
     std::function<bool()> visibility_;

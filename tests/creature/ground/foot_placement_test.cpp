@@ -172,5 +172,76 @@ TEST(FootPlacement, TheBodyComesDownForTheDownhillFeetAndBackWithoutLegIK) {
     EXPECT_NEAR(model.localPosition().y, 0, 1e-5f);
 }
 
+double MeanGap(const Creature& c, const testing::GroundWorld& w) {
+    const std::vector<float> gaps = SoleGaps(c, w, true);
+    double sum = 0;
+    for (float gap : gaps) sum += std::abs(gap);
+    return gaps.empty() ? 1e9 : sum / double(gaps.size());
+}
+
+TEST(FootPlacement, ACreatureOutOfViewStandsOnTheGroundTheFrameItIsSeenAgain) {
+    // Unseen, a creature's legs are not solved (far and unseen in a game that is not real
+    // time, it freezes, its animator culled); seen again, its feet meet the slope on the first
+    // frame it counts as seen. Far off and seen, it is posed one frame in four, and its feet
+    // stay on the ground on the frames between.
+    struct Case {
+        const char* name;
+        bool realtime;
+        float away;  // how far the camera goes while it looks away, in withers heights
+    };
+    for (const Case& k : {Case{"turned away", true, 0}, Case{"far and frozen", false, 40}}) {
+        SCOPED_TRACE(k.name);
+        testing::GroundWorld w(kGrounds[2].shape);
+        w.manager->realtimeGame = k.realtime;
+        w.manager->useManager = false;  // the camera stays where the test puts it
+        Creature& c = w.Place("Tric", 0, 0, 0);
+        const Vec3 eye = w.camera->position();
+        w.Frames(150);
+        const float leg = c.withersSize;
+        ASSERT_TRUE(c.isVisible);
+        EXPECT_LE(Share(MeanGap(c, w), leg), 3.0);
+
+        w.camera->SetPosition(eye + Vec3(0, 0, -k.away * leg));
+        w.camera->LookAt(w.camera->position() + Vec3(0, 0, -10));  // away from it
+        w.Frames(60);
+        EXPECT_FALSE(c.isVisible);
+        EXPECT_EQ(c.frozen, !k.realtime);
+        if (k.realtime) {
+            EXPECT_GT(Share(MeanGap(c, w), leg), 5.0);  // as animated, unbent
+        }
+
+        w.camera->SetPosition(eye);
+        w.camera->LookAt(c.GetNode().position() + Vec3(0, 1, 0));
+        int frames = 0;
+        while (!c.isVisible && frames < 20) {
+            w.Frames(1);
+            ++frames;
+        }
+        ASSERT_TRUE(c.isVisible);
+        EXPECT_LE(Share(MeanGap(c, w), leg), 3.0) << "after " << frames << " frames";
+    }
+    {
+        SCOPED_TRACE("far");
+        testing::GroundWorld w(kGrounds[2].shape);
+        w.manager->useManager = false;
+        Creature& c = w.Place("Tric", 0, 0, 0);
+        w.Frames(1);
+        const float leg = c.withersSize;
+        const Vec3 at = c.GetNode().position();
+        w.camera->SetPosition(at + Vec3(60 * leg, 10 * leg, 0));
+        w.camera->LookAt(at);
+        w.Frames(150);
+        ASSERT_TRUE(c.isVisible);
+        EXPECT_EQ(c.anm->poseInterval(), 4);
+        const std::uint64_t poses = c.anm->poseCount();
+        for (int frame = 0; frame < 8; ++frame) {
+            SCOPED_TRACE(frame);
+            w.Frames(1);
+            EXPECT_LE(Share(MeanGap(c, w), leg), 3.0);
+        }
+        EXPECT_EQ(c.anm->poseCount(), poses + 2);
+    }
+}
+
 }  // namespace
 }  // namespace dinosim

@@ -281,6 +281,60 @@ TEST_F(Pose, CullCompletelyFreezesTimeAndPoseWhileNothingOfItIsVisible) {
     EXPECT_FLOAT_EQ(time(), 0.5f);
 }
 
+// A far animator writes its pose one frame in four: its states, times and transitions match
+// an animator posed every frame, the pose it writes is that animator's of the same frame, and
+// the bones hold it in between. Back from being culled, it writes on the first frame it is
+// seen, due or not.
+TEST_F(Pose, APoseIntervalWritesOneFrameInNAndKeepsTimeEveryFrame) {
+    Node& other = engine.activeScene().CreateNode("Carn");
+    Node& otherSpine = other.CreateChild("Spine");
+    Animator& everyFrame = other.AddComponent<Animator>();
+    everyFrame.SetController(CarnController());
+    animator.SetPoseInterval(4);
+    EXPECT_EQ(animator.poseInterval(), 4);
+    for (Animator* a : {&animator, &everyFrame}) a->SetInteger("Move", 1);  // a 0.25 s blend
+
+    constexpr float kDt = 1.0f / 64;
+    int writes = 0;
+    std::uint64_t count = animator.poseCount();
+    Quat held = spine.localRotation();
+    for (int frame = 1; frame <= 24; ++frame) {
+        SCOPED_TRACE(frame);
+        engine.RunFrame(kDt);
+        const AnimatorStateInfo a = animator.GetCurrentAnimatorStateInfo(0);
+        const AnimatorStateInfo b = everyFrame.GetCurrentAnimatorStateInfo(0);
+        EXPECT_EQ(a.fullPathHash, b.fullPathHash);
+        EXPECT_FLOAT_EQ(a.normalizedTime, b.normalizedTime);
+        EXPECT_EQ(animator.IsInTransition(0), everyFrame.IsInTransition(0));
+        EXPECT_FLOAT_EQ(animator.GetAnimatorTransitionInfo(0).normalizedTime,
+                        everyFrame.GetAnimatorTransitionInfo(0).normalizedTime);
+        if (animator.poseCount() != count) {
+            count = animator.poseCount();
+            ++writes;
+            EXPECT_EQ(spine.localRotation(), otherSpine.localRotation());
+            held = spine.localRotation();
+        } else {
+            EXPECT_EQ(spine.localRotation(), held);
+        }
+    }
+    EXPECT_EQ(writes, 1 + 23 / 4);  // the first frame always writes, then one in four
+    EXPECT_EQ(everyFrame.poseCount(), 24u);
+
+    // Culled for a while, then seen again: the first frame seen writes the pose of the time.
+    animator.SetCullingMode(AnimatorCullingMode::CullCompletely);
+    everyFrame.SetCullingMode(AnimatorCullingMode::CullCompletely);
+    bool visible = false;
+    for (Animator* a : {&animator, &everyFrame}) a->SetVisibilityProvider([&] { return visible; });
+    for (int frame = 0; frame < 3; ++frame) {
+        engine.RunFrame(kDt);
+        EXPECT_EQ(animator.poseCount(), count);
+    }
+    visible = true;
+    engine.RunFrame(kDt);
+    EXPECT_EQ(animator.poseCount(), count + 1);
+    EXPECT_EQ(spine.localRotation(), otherSpine.localRotation());
+}
+
 TEST_F(Pose, SpeedZeroStillWritesThePoseEachFrame) {
     animator.Play("Carn|Walk", 0, 0.5f);
     animator.SetSpeed(0);
