@@ -69,11 +69,20 @@ class IslandShape {
             }
         } else {
             h = water + 1.5f * SmoothStep(0, 20, inland) + 3 * SmoothStep(20, 80, inland);
-            h += 2.5f * SmoothStep(20, 70, inland) * plains_.Fractal(p.x / 90, p.y / 90, 3);
+            // Near the coast the plains' and the hills' weights are zero: what they would add is
+            // a zero, so their noise is not sampled (a nonzero height plus a zero is itself).
+            const bool sampleAll = h == 0;
+            const float plains = SmoothStep(20, 70, inland);
+            if (plains != 0 || sampleAll)
+                h += 2.5f * plains * plains_.Fractal(p.x / 90, p.y / 90, 3);
+            const float hillReach = SmoothStep(60, 200, inland);
             const float hillAmount =
-                SmoothStep(60, 200, inland) *
-                SmoothStep(-0.15f, 0.35f, hillMask_.Fractal(p.x / 420, p.y / 420, 2));
-            h += 38 * hillAmount * (0.5f + 0.5f * hills_.Fractal(p.x / 170, p.y / 170, 4));
+                hillReach != 0 || sampleAll
+                    ? hillReach *
+                          SmoothStep(-0.15f, 0.35f, hillMask_.Fractal(p.x / 420, p.y / 420, 2))
+                    : 0.0f;
+            if (hillAmount != 0 || sampleAll)
+                h += 38 * hillAmount * (0.5f + 0.5f * hills_.Fractal(p.x / 170, p.y / 170, 4));
             float mountain = 0;
             for (const Feature& m : mountains) {
                 mountain = std::max(
@@ -146,8 +155,9 @@ void PaintDetails(TerrainData& data, std::uint64_t seed, const IslandOptions& o)
             const float lush = 0.6f + 0.4f * grass.Fractal(u * 14, v * 14, 3);
             data.SetDetailDensity(x, y, IslandGenerator::kGrassLayer,
                                   int(std::lround(Clamp01(lush * fade) * 10)));
+            if (!(steepness < 15 && above > 1.5f)) continue;  // flowers: gentle, dry ground only
             const float bloom = flowers.Fractal(u * 20, v * 20, 2);
-            if (steepness < 15 && above > 1.5f && bloom > 0.3f)
+            if (bloom > 0.3f)
                 data.SetDetailDensity(x, y, IslandGenerator::kFlowerLayer,
                                       1 + int((bloom - 0.3f) * 10));
         }

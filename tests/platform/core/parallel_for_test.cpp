@@ -3,7 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <thread>
 #include <vector>
+
+#if defined(__linux__)
+#include <sched.h>
+#endif
 
 #include "platform/core/parallel_for.h"
 
@@ -24,6 +30,32 @@ TEST(ParallelFor, EveryItemRunsOnceBeforeTheCallReturns) {
         for (std::size_t i = 0; i < c.count; ++i) EXPECT_EQ(runs[i].load(), 1) << "item " << i;
     }
 }
+
+#if defined(__linux__)
+// A run allowed one processor does its loading on the calling thread: helpers could only take
+// turns with it.
+TEST(ParallelFor, PinnedToOneProcessorTheCallerDoesEveryItem) {
+    cpu_set_t allowed;
+    ASSERT_EQ(sched_getaffinity(0, sizeof allowed, &allowed), 0);
+    int first = 0;
+    while (!CPU_ISSET(first, &allowed)) ++first;
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(first, &one);
+    ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+    std::vector<std::thread::id> ranOn(16);
+    ParallelFor(
+        ranOn.size(),
+        [&](std::size_t i) {
+            ranOn[i] = std::this_thread::get_id();
+            // Long enough that helpers, were there any, would take items of their own.
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        },
+        4);
+    sched_setaffinity(0, sizeof allowed, &allowed);
+    for (const std::thread::id id : ranOn) EXPECT_EQ(id, std::this_thread::get_id());
+}
+#endif
 
 }  // namespace
 }  // namespace dinosim
