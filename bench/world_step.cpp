@@ -15,8 +15,10 @@
 
 #include <malloc.h>
 
+#include <bit>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -345,6 +347,21 @@ void ReportStages(benchmark::State& state, const FrameProfile& p, double iterati
     state.counters["frame"] = frame;
 }
 
+// A digest of every creature's root pose as a run ends: two builds that simulate alike give the
+// same number (read it in full with --benchmark_format=json), so a change meant to leave the
+// game as it was can be checked in the same run that times it.
+double PoseDigest(const std::vector<Creature*>& creatures) {
+    std::uint64_t h = 1469598103934665603ull;
+    for (const Creature* c : creatures) {
+        const Vec3 p = c->GetNode().position();
+        const Quat q = c->GetNode().rotation();
+        for (float f : {p.x, p.y, p.z, q.w, q.x, q.y, q.z}) {
+            h = (h ^ std::bit_cast<std::uint32_t>(f)) * 1099511628211ull;
+        }
+    }
+    return double(h >> 11);  // 53 bits: exact in a double
+}
+
 // One iteration: one fixed step and one frame of the world; beside it (untimed by the
 // benchmark, timed by themselves) the bare Bullet steps of the same bodies: plain Bullet, and
 // Bullet with the engine's own contact algorithms.
@@ -403,6 +420,8 @@ void BM_WorldStep(benchmark::State& state) {
         state.counters["pose_every4"] = levels[2];
     }
     if (inactive == 0 && live > 0) state.counters["step_us_per_creature"] = stepMs * 1e3 / live;
+    if (inactive > 0) state.counters["step_us_per_inactive"] = stepMs * 1e3 / double(inactive);
+    state.counters["pose_digest"] = PoseDigest(world.creatures);
 }
 
 // Building: instantiating N creatures into the island scene, then the first frame (every

@@ -252,10 +252,13 @@ class Creature : public Component,
     }
     // Plays `clip` as a one-shot on `source[index]` at a random pitch in [pitchMin, pitchMax].
     void PlayOn(int index, const AudioClipPtr& clip, float pitchMin, float pitchMax, float volume);
-    // Puts the body to sleep when the creature is not simulated this step; true if it must stop.
+    // Puts the body to sleep when the creature is not simulated this step; true if it must stop
+    // (the species' step ends there: a frozen creature's steps up to its next recheck are then
+    // passed over by the engine).
     bool SleepIfInactive();
 
   private:
+    void PauseUntilRecheck();
     // After an AI step: notes a change of behaviour (visited list, the run's census) and forgets
     // what the last goal counted once it is dropped.
     void NoteAIBehavior();
@@ -270,10 +273,11 @@ class Creature : public Component,
                      const Vec3& position, const Vec3& velocity) const;
 
     // The creature a contact names (ManageCollision). A creature touching another one gets a run
-    // of contacts with the same body, one per pair of zones, every step: the last answer is kept
-    // for that body (a body's zones all belong to the creature on or above its node).
+    // of contacts with the same body, one per pair of zones, every step, and one on the ground a
+    // run with the terrain: the last answer is kept for that body, or for a collider without one
+    // (a body's zones all belong to the creature on or above its node).
     Creature* TouchedCreature(const Collision& col);
-    Ref<Rigidbody> touchedBody_;
+    Ref<Object> touchedObject_;
     Ref<Creature> touchedCreature_;
     bool touchedIsCreature_ = false;
 

@@ -44,8 +44,9 @@ Node* TouchedObject(const Collision& col) {
     return col.collider ? &col.collider->GetNode() : nullptr;
 }
 
-Vec3 FirstContactPoint(const Collision& col, const Vec3& fallback) {
-    return col.contacts.empty() ? fallback : col.contacts[0].point;
+// Collisions nearly always carry points: the node's pose is read only when there are none.
+Vec3 FirstContactPoint(const Collision& col, const Node& fallback) {
+    return col.contacts.empty() ? fallback.position() : col.contacts[0].point;
 }
 
 }  // namespace
@@ -56,7 +57,7 @@ void Creature::ManageCollision(const Collision& col, const std::vector<Ref<Audio
     if (!col.collider) return;
     Creature* other = TouchedCreature(col);
     Node& self = GetNode();
-    const Vec3 contact = FirstContactPoint(col, self.position());
+    const Vec3 contact = FirstContactPoint(col, self);
 
     // Not a creature: an obstacle to steer around, unless it is what the creature heads for.
     if (!other) {
@@ -164,14 +165,16 @@ void Creature::ManageCollision(const Collision& col, const std::vector<Ref<Audio
 }
 
 Creature* Creature::TouchedCreature(const Collision& col) {
-    Rigidbody* touched = col.rigidbody;
-    if (!touched) return col.collider->GetNode().GetComponentInParent<Creature>();
-    if (touchedBody_.Get() == touched) {
+    // What was touched: the body, or the collider itself when it has none (the terrain, a tree).
+    Rigidbody* body = col.rigidbody;
+    Object* touched = body ? static_cast<Object*>(body) : static_cast<Object*>(col.collider);
+    if (touchedObject_.Get() == touched) {
         Creature* known = touchedCreature_.Get();
         if (known || !touchedIsCreature_) return known;
     }
-    Creature* found = touched->GetNode().GetComponentInParent<Creature>();
-    touchedBody_ = touched;
+    const Node& node = body ? body->GetNode() : col.collider->GetNode();
+    Creature* found = node.GetComponentInParent<Creature>();
+    touchedObject_ = touched;
     touchedCreature_ = found;
     touchedIsCreature_ = found != nullptr;
     return found;

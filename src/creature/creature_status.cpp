@@ -266,6 +266,16 @@ void Creature::StatusUpdate() {
     manager->RemoveCorpse(*this);
 }
 
+// Between its rechecks a frozen creature's step does nothing (StatusUpdate returns at once and
+// the species' step stops at SleepIfInactive), so the engine may pass it over until the next
+// one. The manager resumes every paused creature when what the pause relies on changes (the
+// real-time setting, or the manager itself going away).
+void Creature::PauseUntilRecheck() {
+    const std::uint64_t now = Time::fixedStepCount();
+    const std::uint64_t phase = (now + std::uint64_t(loop)) % kActivityRecheckSteps;
+    PauseFixedUpdateUntil(now + kActivityRecheckSteps - phase);
+}
+
 void Creature::RaiseSliderEvent() {
     if (!useAI) EventManager::RaiseEvent(SlidersUpdater{});
 }
@@ -474,8 +484,12 @@ void Creature::WarmHeadChain() {
 bool Creature::SleepIfInactive() {
     if (isActive && animSpeed != 0) return false;
     // A frozen creature's body is held asleep by the physics world, which spares thousands of
-    // far creatures a touch of their bodies every step.
-    if (frozen) return true;
+    // far creatures a touch of their bodies every step; its steps up to the next recheck are
+    // passed over.
+    if (frozen) {
+        PauseUntilRecheck();
+        return true;
+    }
     if (Rigidbody* rb = body.Get()) rb->Sleep();
     return true;
 }

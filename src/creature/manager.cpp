@@ -44,6 +44,17 @@ Ref<Manager> Manager::FindOnMainCamera() {
     return camera ? Ref<Manager>(camera->GetComponent<Manager>()) : Ref<Manager>();
 }
 
+void Manager::NoteRealtimeSetting() {
+    if (realtimeGame == realtimeSeen_) return;
+    realtimeSeen_ = realtimeGame;
+    if (Engine* engine = Engine::TryCurrent()) engine->ResumeFixedUpdates();
+}
+
+void Manager::OnDestroy() {
+    // Creatures paused between rechecks relied on this manager: without it none freezes.
+    if (Engine* engine = Engine::TryCurrent()) engine->ResumeFixedUpdates();
+}
+
 // The registry is filled once the scene is complete, before any creature's first frame reads it.
 void Manager::Start() {
     sensivity = Prefs::GetFloat("Sensitivity", 2.0f);

@@ -143,8 +143,14 @@ class Manager : public Component {
     void Update() override;
     void FixedUpdate() override;
     void OnGUI() override;
+    void OnDestroy() override;
+
+    // Frozen creatures skip their steps between rechecks as long as the game is not real-time
+    // and this manager lives: a change of the setting lets every one of them step again at once.
+    void NoteRealtimeSetting();
 
   private:
+    bool realtimeSeen_ = false;  // realtimeGame as NoteRealtimeSetting last saw it
     void SampleInput();
     void UpdateCursor();
     void FreeFlight(float dt);

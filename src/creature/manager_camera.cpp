@@ -32,6 +32,7 @@ bool LookActive(bool middleButton) {
 }  // namespace
 
 void Manager::FixedUpdate() {
+    NoteRealtimeSetting();
     if (!useManager) return;
     StepCamera(Time::fixedDeltaTime());
 }

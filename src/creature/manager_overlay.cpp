@@ -313,6 +313,7 @@ void DrawOptions(Manager& m, float W, float H) {
     m.useIK = GUI::Toggle({x + 305, y + 30, 140, 20}, m.useIK, " Use IK");
     m.useRaycast = GUI::Toggle({x + 305, y + 55, 140, 20}, m.useRaycast, " Use Raycast");
     m.realtimeGame = GUI::Toggle({x + 305, y + 80, 140, 20}, m.realtimeGame, " Realtime Game");
+    m.NoteRealtimeSetting();
 }
 
 // The controls, written beside the picture of them.

@@ -167,6 +167,56 @@ TEST(Activity, FarUnseenCreaturesFreezeUnlessTheGameIsRealTime) {
     EXPECT_TRUE(far.isActive);
 }
 
+// A creature whose step stops where the species' steps stop when it is not simulated.
+class SpeciesLikeCreature : public Creature {
+  public:
+    int calls = 0;
+    void FixedUpdate() override {
+        ++calls;
+        StatusUpdate();
+        if (SleepIfInactive()) return;
+    }
+};
+
+// A frozen creature's steps between its rechecks are passed over: it is called on its own
+// recheck steps only, wakes on one when it is brought near, and looks again at once when the
+// manager it relied on is gone.
+TEST(Activity, FrozenCreaturesAreCalledOnTheirRecheckStepsAndAtOnceWithoutAManager) {
+    CreatureWorld w;
+    w.manager->useManager = false;  // the camera stays at the origin
+    auto& far = w.Spawn<SpeciesLikeCreature>({500, 5, 0});
+    w.Steps(2);
+    ASSERT_FALSE(far.isActive);
+    const std::uint64_t loop = std::uint64_t(far.loop);
+    const int callsBefore = far.calls;
+    w.Steps(16);
+    EXPECT_EQ(far.calls - callsBefore, 2);
+
+    // Steps until the creature is (in)active; returns the step that changed it.
+    auto stepUntil = [&](bool active) -> std::int64_t {
+        for (int i = 0; i < 10; ++i) {
+            const std::uint64_t step = w.engine.time().fixedStepCount;
+            w.Steps(1);
+            if (far.isActive == active) return std::int64_t(step);
+        }
+        return -1;
+    };
+    far.GetNode().SetPosition({10, 5, 0});
+    const std::int64_t woke = stepUntil(true);
+    ASSERT_GE(woke, 0);
+    EXPECT_EQ((std::uint64_t(woke) + loop) % 8, 0u);
+
+    far.GetNode().SetPosition({500, 5, 0});
+    ASSERT_GE(stepUntil(false), 0);
+    // Right after a recheck step (the next one is seven steps away), the manager goes at the end
+    // of the first frame: the creature looks again in the second.
+    const std::uint64_t frozenLoop = std::uint64_t(far.loop);
+    while ((w.engine.time().fixedStepCount + frozenLoop) % 8 != 1) w.Steps(1);
+    Destroy(w.manager->GetNode());
+    w.Steps(2);
+    EXPECT_TRUE(far.isActive);
+}
+
 }  // namespace
 }  // namespace dinosim
 

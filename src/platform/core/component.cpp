@@ -17,6 +17,10 @@ bool Component::IsActiveAndEnabled() const {
     return enabled_ && node_ && node_->activeInHierarchy();
 }
 
+void Component::PauseFixedUpdateUntil(std::uint64_t step) {
+    if (live_ && node_) node_->engine().PauseFixedUpdate(*this, step);
+}
+
 void Component::SetEnabled(bool enabled) {
     if (enabled_ == enabled) return;
     enabled_ = enabled;

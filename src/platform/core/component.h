@@ -62,6 +62,12 @@ class Component : public Object {
     RoutineId Invoke(std::function<void()> fn, double delaySeconds, bool realTime = false);
     void CancelInvoke(RoutineId id);
 
+    // Leaves this component out of FixedUpdate until the physics step numbered `step`
+    // (Time::fixedStepCount()): a component that knows it has nothing to do for a while (a far
+    // creature between its looks around) is then passed over without being touched. Going
+    // live again, or Engine::ResumeFixedUpdates(), ends the pause.
+    void PauseFixedUpdateUntil(std::uint64_t step);
+
     // Lifecycle hooks.
     virtual void Awake() {}
     virtual void OnEnable() {}

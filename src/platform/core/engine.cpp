@@ -109,7 +109,7 @@ void Engine::RunFixedSteps() {
         time_.inFixedStep = true;
         {
             StageTimer timer(profile_, FrameStage::Scripts);
-            ForEachLive(kFixedList, [](Component& c) { c.FixedUpdate(); });
+            RunFixedUpdates();
         }
         ForEachModule([&](EngineModule& m) { m.FixedStep(step); });
         {
@@ -145,12 +145,39 @@ void Engine::ForEachLive(LiveList list, Fn&& fn) {
     if (liveIterating_ == 0 && liveHasHoles_) CompactLive();
 }
 
+// The FixedUpdate pass, like ForEachLive, passing over paused components by their resume step
+// alone.
+void Engine::RunFixedUpdates() {
+    ++liveIterating_;
+    const std::vector<Component*>& items = live_[kFixedList];
+    const std::uint64_t now = time_.fixedStepCount;
+    const std::size_t count = items.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        if (fixedResumeStep_[i] > now) continue;
+        Component* c = items[i];
+        if (c && c->started_) c->FixedUpdate();
+    }
+    --liveIterating_;
+    if (liveIterating_ == 0 && liveHasHoles_) CompactLive();
+}
+
+void Engine::PauseFixedUpdate(Component& c, std::uint64_t untilStep) {
+    const std::uint32_t at = c.listIndex_[kFixedList];
+    if (at < fixedResumeStep_.size() && live_[kFixedList][at] == &c)
+        fixedResumeStep_[at] = untilStep;
+}
+
+void Engine::ResumeFixedUpdates() {
+    std::fill(fixedResumeStep_.begin(), fixedResumeStep_.end(), 0);
+}
+
 void Engine::GoLive(Component& c) {
     c.live_ = true;
     for (std::size_t k = 0; k < kLists; ++k) {
         if (k != kAllLive && !(c.hooks_ & kListHooks[k])) continue;
         c.listIndex_[k] = static_cast<std::uint32_t>(live_[k].size());
         live_[k].push_back(&c);
+        if (k == kFixedList) fixedResumeStep_.push_back(0);
     }
 }
 
@@ -161,6 +188,7 @@ void Engine::LeaveLive(Component& c) {
         const std::uint32_t at = c.listIndex_[k];
         if (at < items.size() && items[at] == &c) {
             items[at] = nullptr;
+            if (k == kFixedList) fixedResumeStep_[at] = 0;
             liveHasHoles_ = true;
         }
         c.listIndex_[k] = 0xffffffffu;
@@ -173,12 +201,15 @@ void Engine::CompactLive() {
     for (std::size_t k = 0; k < kLists; ++k) {
         std::vector<Component*>& items = live_[k];
         std::size_t out = 0;
-        for (Component* c : items) {
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            Component* c = items[i];
             if (!c) continue;
             c->listIndex_[k] = static_cast<std::uint32_t>(out);
+            if (k == kFixedList) fixedResumeStep_[out] = fixedResumeStep_[i];
             items[out++] = c;
         }
         items.resize(out);
+        if (k == kFixedList) fixedResumeStep_.resize(out);
     }
     liveHasHoles_ = false;
 }

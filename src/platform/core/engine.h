@@ -75,6 +75,11 @@ class Engine {
     void RequestQuit(int exitCode = 0) { quitCode_ = exitCode; }
     std::optional<int> quitRequested() const { return quitCode_; }
 
+    // Every component paused by PauseFixedUpdateUntil gets its FixedUpdate again from the next
+    // step on: for a change of the conditions the paused ones rely on (a setting, a manager
+    // that goes away).
+    void ResumeFixedUpdates();
+
     // Counts for reports and tests.
     std::size_t liveComponentCount() const;
     // Time per stage of the frame, when switched on (benchmarks, tools).
@@ -92,6 +97,8 @@ class Engine {
     enum LiveList : std::size_t { kAllLive, kFixedList, kUpdateList, kLateList, kGuiList, kLists };
     void GoLive(Component& c);
     void LeaveLive(Component& c);
+    void PauseFixedUpdate(Component& c, std::uint64_t untilStep);
+    void RunFixedUpdates();
     void ScheduleStart(Component& c);
     void RunPendingStarts();
     template <class Fn>
@@ -117,6 +124,9 @@ class Engine {
     std::unique_ptr<TweenManager> tweens_;
 
     std::array<std::vector<Component*>, kLists> live_;
+    // Beside the FixedUpdate list, slot for slot: the first step each component is called in
+    // again (0: every step). Read without touching the paused components themselves.
+    std::vector<std::uint64_t> fixedResumeStep_;
     int liveIterating_ = 0;
     bool liveHasHoles_ = false;
     std::vector<Ref<Component>> pendingStart_;

@@ -112,7 +112,9 @@ class Node final : public Object {
     // that keeps copies of the poses under it (the physics world, for a body's zones) once it has
     // caught up. A sleeping creature's skeleton is then skipped without being read.
     bool movedBelow() const { return movedBelow_; }
-    void ClearMovedBelow() { movedBelow_ = false; }
+    void ClearMovedBelow() {
+        if (movedBelow_) movedBelow_ = false;  // a clean line stays clean
+    }
     // The world pose in one reading.
     struct WorldPose {
         std::uint64_t version = 0;

@@ -123,15 +123,20 @@ class ZoneCompound final : public btCompoundShape {
 };
 
 struct BodyEntry {
+    // The first line is what the passes over bodies held asleep read.
     Rigidbody* component = nullptr;
     Node* node = nullptr;  // the component's node
     std::unique_ptr<ZoneCompound> compound;
     std::unique_ptr<btRigidBody> body;
     ObjectInfo info;
-    std::vector<ColliderEntry*> solids;  // compound children, by child index
-    std::vector<ColliderEntry*> triggers;
     bool kinematic = false;
     bool detectCollisions = true;
+    // A held body at rest: asleep, nothing asked of it and nothing moved on or below its node
+    // since the step that left it so. Every per-step pass leaves it out (Impl::resting).
+    bool resting = false;
+    bool stirred = false;  // a force, move, velocity or wake-up was asked for since then
+    std::vector<ColliderEntry*> solids;  // compound children, by child index
+    std::vector<ColliderEntry*> triggers;
     Vec3 com{0};      // centre of mass in the node frame
     Vec3 inertia{1};  // diagonal, in the node frame
 
@@ -294,6 +299,9 @@ struct PhysicsWorld::Impl {
     std::uint32_t nextColliderId = 1;
     std::vector<physics_detail::BodyEntry*> pendingAdds;
     std::vector<physics_detail::BodyEntry*> heldAsleep;  // put to sleep at every step's head
+    // By slot in `bodies`: the node of a resting body (see BodyEntry::resting), else null, so
+    // the passes over all bodies skip the resting ones without reading their records.
+    std::vector<const Node*> resting;
     PhysicsWorld::Stats stats;
 
     btDefaultCollisionConfiguration config;
@@ -334,6 +342,9 @@ struct PhysicsWorld::Impl {
     void AddPendingBodies();
     void Hold(physics_detail::BodyEntry& body, bool held);
     void PutHeldToSleep();
+    void SetResting(physics_detail::BodyEntry& body, bool resting);
+    // After the step: held bodies Bullet woke leave their rest, idle ones come to rest.
+    void SettleHeld(float dt);
     void NoteScan();  // before Bullet scans the pair cache for one object
 
     // Sync and step (physics_step.cpp).

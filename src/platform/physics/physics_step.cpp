@@ -67,11 +67,14 @@ Quat FromRotationVector(const Vec3& turn) {
 // The per-body passes go through thousands of records that lie apart in memory; asking for
 // those of a few bodies ahead lets their cache misses overlap instead of following each other.
 // Always inlined: as a call of its own, the compiler finds it has no effect and drops it.
+// Resting bodies (see BodyEntry::resting) are passed over, so nothing is asked for them.
 [[gnu::always_inline]] inline void PrefetchAhead(
-    const std::vector<std::unique_ptr<BodyEntry>>& bodies, std::size_t i) {
+    const std::vector<std::unique_ptr<BodyEntry>>& bodies, const std::vector<const Node*>& resting,
+    std::size_t i) {
     constexpr std::size_t kEntryAhead = 16, kObjectsAhead = 8;
-    if (i + kEntryAhead < bodies.size()) __builtin_prefetch(bodies[i + kEntryAhead].get());
-    if (i + kObjectsAhead >= bodies.size()) return;
+    if (i + kEntryAhead < bodies.size() && !resting[i + kEntryAhead])
+        __builtin_prefetch(bodies[i + kEntryAhead].get());
+    if (i + kObjectsAhead >= bodies.size() || resting[i + kObjectsAhead]) return;
     const BodyEntry& next = *bodies[i + kObjectsAhead];
     const auto* node = reinterpret_cast<const char*>(next.node);
     const auto* body = reinterpret_cast<const char*>(next.body.get());
@@ -94,16 +97,21 @@ bool ZonesWillBeRead(const BodyEntry& body) {
 }
 
 [[gnu::always_inline]] inline void PrefetchZonesAhead(
-    const std::vector<std::unique_ptr<BodyEntry>>& bodies, std::size_t i) {
+    const std::vector<std::unique_ptr<BodyEntry>>& bodies, const std::vector<const Node*>& resting,
+    std::size_t i) {
     const std::size_t n = bodies.size();
-    if (i + 4 < n && ZonesWillBeRead(*bodies[i + 4])) {
+    // A resting body's zones are read only after a move, which is rare.
+    const auto willRead = [&](std::size_t k) {
+        return k < n && !resting[k] && ZonesWillBeRead(*bodies[k]);
+    };
+    if (willRead(i + 4)) {
         const BodyEntry& b = *bodies[i + 4];
         const auto* list = reinterpret_cast<const char*>(b.solids.data());
         const std::size_t bytes = b.solids.size() * sizeof(ColliderEntry*);
         for (std::size_t at = 0; at < bytes; at += 64) __builtin_prefetch(list + at);
         __builtin_prefetch(b.compound.get());
     }
-    if (i + 3 < n && ZonesWillBeRead(*bodies[i + 3])) {
+    if (willRead(i + 3)) {
         for (const ColliderEntry* zone : bodies[i + 3]->solids) {
             const auto* entry = reinterpret_cast<const char*>(zone);
             __builtin_prefetch(entry);
@@ -111,7 +119,7 @@ bool ZonesWillBeRead(const BodyEntry& body) {
             __builtin_prefetch(entry + offsetof(ColliderEntry, shape));
         }
     }
-    if (i + 2 < n && ZonesWillBeRead(*bodies[i + 2])) {
+    if (willRead(i + 2)) {
         const BodyEntry& b = *bodies[i + 2];
         const btCompoundShapeChild* children = b.compound->getChildList();
         for (const ColliderEntry* zone : b.solids) {
@@ -122,7 +130,7 @@ bool ZonesWillBeRead(const BodyEntry& body) {
             __builtin_prefetch(zone->shape.get());
         }
     }
-    if (i + 1 < n && ZonesWillBeRead(*bodies[i + 1])) {
+    if (willRead(i + 1)) {
         for (const ColliderEntry* zone : bodies[i + 1]->solids) {
             if (const Node* bone = zone->node->parent()) bone->Prefetch();
         }
@@ -197,7 +205,8 @@ void PhysicsWorld::FixedStep(double dt) {
         w.PutHeldToSleep();
         w.SyncTransforms();
         for (std::size_t i = 0; i < w.bodies.size(); ++i) {
-            PrefetchAhead(w.bodies, i);
+            if (w.resting[i]) continue;
+            PrefetchAhead(w.bodies, w.resting, i);
             w.ApplyForcesAndDrag(*w.bodies[i], step);
         }
     }
@@ -212,9 +221,11 @@ void PhysicsWorld::FixedStep(double dt) {
     {
         StageTimer timer(profile, FrameStage::PoseSync);
         for (std::size_t i = 0; i < w.bodies.size(); ++i) {
-            PrefetchAhead(w.bodies, i);
+            if (w.resting[i]) continue;
+            PrefetchAhead(w.bodies, w.resting, i);
             w.AfterStep(*w.bodies[i], step);
         }
+        w.SettleHeld(step);
     }
     w.aabbsStale = true;
     if (engine) {
@@ -244,16 +255,66 @@ void PhysicsWorld::AfterFixedStep() {
     impl_->Deliver();
 }
 
+// The held bodies' records a few ahead and, of those not at rest (`all`: of every one), their
+// Bullet bodies' activation (line 3) and velocities (line 6).
+[[gnu::always_inline]] static inline void PrefetchHeldAhead(const std::vector<BodyEntry*>& held,
+                                                            std::size_t i, bool all) {
+    constexpr std::size_t kEntryAhead = 8, kBodyAhead = 4;
+    if (i + kEntryAhead < held.size()) __builtin_prefetch(held[i + kEntryAhead]);
+    if (i + kBodyAhead >= held.size()) return;
+    const BodyEntry& next = *held[i + kBodyAhead];
+    if (next.resting && !all) return;
+    const auto* body = reinterpret_cast<const char*>(next.body.get());
+    __builtin_prefetch(body + 64 * 3);
+    __builtin_prefetch(body + 64 * 6);
+}
+
 void PhysicsWorld::Impl::PutHeldToSleep() {
-    constexpr std::size_t kAhead = 4;
     for (std::size_t i = 0; i < heldAsleep.size(); ++i) {
-        if (i + kAhead < heldAsleep.size()) {
-            const auto* next = reinterpret_cast<const char*>(heldAsleep[i + kAhead]->body.get());
-            for (int line : {3, 6}) __builtin_prefetch(next + 64 * line);
-        }
+        PrefetchHeldAhead(heldAsleep, i, false);
         BodyEntry& body = *heldAsleep[i];
-        if (!body.kinematic) PutToSleep(*body.body);
+        if (body.kinematic) continue;
+        btRigidBody& b = *body.body;
+        if (body.resting) {
+            // Still asleep with its velocities zeroed: only Bullet's step (see SettleHeld) or
+            // a call that stirs it wakes it.
+            if (!body.stirred) continue;
+            SetResting(body, false);
+        }
+        PutToSleep(b);
     }
+}
+
+// A held body comes to rest after a step that left it as it was: asleep, not stepped, nothing
+// written to its node, and nothing moved on or below its (root) node, which has no triggers to
+// follow it. Until something stirs it every pass of the step would do nothing with it, so they
+// leave it out. Bullet may still wake it (an awake neighbour's island): then it takes the
+// after-step write-back it would have had, here.
+void PhysicsWorld::Impl::SettleHeld(float dt) {
+    std::size_t atRest = 0;
+    for (std::size_t i = 0; i < heldAsleep.size(); ++i) {
+        PrefetchHeldAhead(heldAsleep, i, true);
+        BodyEntry& body = *heldAsleep[i];
+        if (body.kinematic) continue;
+        btRigidBody& b = *body.body;
+        if (body.resting) {
+            if (b.getActivationState() == ISLAND_SLEEPING) {
+                ++atRest;
+                continue;
+            }
+            SetResting(body, false);
+            AfterStep(body, dt);
+            continue;
+        }
+        const Node& node = *body.node;
+        if (body.steppedAwake || body.writeNode || body.resyncSolids || body.pendingAdd ||
+            b.getActivationState() != ISLAND_SLEEPING || !b.isInWorld() || node.parent() ||
+            node.movedBelow() || !body.triggers.empty())
+            continue;
+        SetResting(body, true);
+        ++atRest;
+    }
+    stats.restingBodies = atRest;
 }
 
 void PhysicsWorld::Impl::EnsureQueryable() {
@@ -291,8 +352,13 @@ void PhysicsWorld::Impl::SyncTransforms() {
     // Only what moved is read: a node's pose version tells whether it or an ancestor moved
     // since the pose was last read.
     for (std::size_t i = 0; i < bodies.size(); ++i) {
-        PrefetchAhead(bodies, i);
-        PrefetchZonesAhead(bodies, i);
+        if (const Node* still = resting[i]) {
+            // Unless its node was moved by hand, a resting body is where it was.
+            if (!still->movedBelow()) continue;
+            SetResting(*bodies[i], false);
+        }
+        PrefetchAhead(bodies, resting, i);
+        PrefetchZonesAhead(bodies, resting, i);
         BodyEntry& body = *bodies[i];
         Node& node = *body.node;
         // A scene root with nothing moved on it or below it since the last look (a sleeping

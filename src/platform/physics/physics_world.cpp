@@ -374,6 +374,7 @@ void PhysicsWorld::Register(Rigidbody& rb) {
     // No gyroscopic term and no world gravity: velocities change only as Rigidbody says.
     body.body->setFlags(BT_DISABLE_WORLD_GRAVITY);
     w.bodies.push_back(std::move(owned));
+    w.resting.push_back(nullptr);
     rb.entry_ = &body;
     rb.world_ = this;
     if (rb.heldAsleep_) w.Hold(body, true);
@@ -427,6 +428,8 @@ void PhysicsWorld::Unregister(Rigidbody& rb) {
     std::swap(w.bodies[slot], w.bodies.back());
     w.bodies[slot]->slot = slot;
     w.bodies.pop_back();
+    w.resting[slot] = w.resting.back();
+    w.resting.pop_back();
 }
 
 void PhysicsWorld::SetHeldAsleep(Rigidbody& rb, bool held) {
@@ -436,6 +439,7 @@ void PhysicsWorld::SetHeldAsleep(Rigidbody& rb, bool held) {
 void PhysicsWorld::Impl::Hold(BodyEntry& body, bool held) {
     const bool isHeld = body.heldSlot != BodyEntry::kNotHeld;
     if (held == isHeld) return;
+    SetResting(body, false);
     if (held) {
         body.heldSlot = heldAsleep.size();
         heldAsleep.push_back(&body);
@@ -446,6 +450,12 @@ void PhysicsWorld::Impl::Hold(BodyEntry& body, bool held) {
     heldAsleep[slot]->heldSlot = slot;
     heldAsleep.pop_back();
     body.heldSlot = BodyEntry::kNotHeld;
+}
+
+void PhysicsWorld::Impl::SetResting(BodyEntry& body, bool rest) {
+    body.resting = rest;
+    resting[body.slot] = rest ? body.node : nullptr;
+    if (rest) body.stirred = false;
 }
 
 void PhysicsWorld::Rebuild(Rigidbody& rb) {
@@ -461,6 +471,7 @@ void PhysicsWorld::Impl::UpdateLayerBits(BodyEntry& body) {
 }
 
 void PhysicsWorld::Impl::RebuildCompound(BodyEntry& body) {
+    SetResting(body, false);
     Rigidbody& rb = *body.component;
     btCompoundShape& compound = *body.compound;
     while (compound.getNumChildShapes() > 0)
@@ -569,6 +580,7 @@ void PhysicsWorld::Impl::RebuildCompound(BodyEntry& body) {
 }
 
 void PhysicsWorld::Impl::ApplyBodyFlags(BodyEntry& body) {
+    SetResting(body, false);
     Rigidbody& rb = *body.component;
     btRigidBody& b = *body.body;
     const bool wasIn = b.isInWorld();

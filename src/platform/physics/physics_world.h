@@ -107,6 +107,7 @@ class PhysicsWorld final : public EngineModule {
         std::size_t pairsScanned = 0;
         std::size_t idlePairsDropped = 0;  // pairs of sleeping bodies that touch nowhere
         std::size_t zonesPlaced = 0;       // zone poses written into their bodies' compounds
+        std::size_t restingBodies = 0;     // held bodies the next step passes over
     };
     const Stats& stats() const;
 

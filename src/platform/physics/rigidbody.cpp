@@ -92,6 +92,7 @@ void Rigidbody::SetVelocity(const Vec3& velocity) {
     btRigidBody& b = *entry_->body;
     b.setLinearVelocity(ToBt(velocity) * b.getLinearFactor());
     if (velocity != Vec3(0)) b.activate(true);
+    Stir();
 }
 
 Vec3 Rigidbody::angularVelocity() const {
@@ -106,6 +107,7 @@ void Rigidbody::SetAngularVelocity(const Vec3& radiansPerSecond) {
     if (speed > maxAngularVelocity_ && speed > 0) w *= maxAngularVelocity_ / speed;
     b.setAngularVelocity(ToBt(w * FreeRotationAxes(constraints_)));
     if (w != Vec3(0)) b.activate(true);
+    Stir();
 }
 
 Vec3 Rigidbody::GetPointVelocity(const Vec3& worldPoint) const {
@@ -172,17 +174,24 @@ Quat Rigidbody::rotation() const {
 void Rigidbody::MovePosition(const Vec3& position) {
     hasMovePosition_ = true;
     movePosition_ = position;
+    Stir();
 }
 
 void Rigidbody::MoveRotation(const Quat& rotation) {
     hasMoveRotation_ = true;
     moveRotation_ = rotation;
+    Stir();
+}
+
+void Rigidbody::Stir() {
+    if (entry_) entry_->stirred = true;
 }
 
 // --- forces ----------------------------------------------------------------------------
 
 void Rigidbody::AddForce(const Vec3& force, ForceMode mode) {
     if (isKinematic_) return;
+    Stir();
     switch (mode) {
         case ForceMode::Force:
             force_ += force;
@@ -205,6 +214,7 @@ void Rigidbody::AddRelativeForce(const Vec3& localForce, ForceMode mode) {
 
 void Rigidbody::AddTorque(const Vec3& torque, ForceMode mode) {
     if (isKinematic_) return;
+    Stir();
     switch (mode) {
         case ForceMode::Force:
             torque_ += torque;
@@ -256,7 +266,9 @@ void Rigidbody::SetHeldAsleep(bool held) {
 }
 
 void Rigidbody::WakeUp() {
-    if (entry_) entry_->body->activate(true);
+    if (!entry_) return;
+    entry_->body->activate(true);
+    Stir();
 }
 
 bool Rigidbody::IsSleeping() const {

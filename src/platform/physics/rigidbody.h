@@ -107,6 +107,8 @@ class Rigidbody final : public Component {
     friend class PhysicsWorld;
 
     void Changed();  // mass, kinematic or constraint change: tell the world
+    // A force, a move or a velocity for the next step: a body at rest must take it.
+    void Stir();
     bool HasPendingForces() const;
     void ClearPendingForces();
 

@@ -1,7 +1,9 @@
 // Frame loop timing: fixed steps, time scale, routines and delayed calls.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/core/engine.h"
 #include "platform/core/node.h"
@@ -40,6 +42,50 @@ TEST(FrameLoop, TimeScaleZeroFreezesStepsAndGameTime) {
     engine.time().timeScale = 0.5;
     for (int i = 0; i < 100; ++i) engine.RunFrame(0.02);
     EXPECT_EQ(engine.time().fixedStepCount, 50u);
+}
+
+// Records which of its siblings' FixedUpdates ran in each step, in call order.
+class StepLog : public Component {
+  public:
+    std::string* log = nullptr;
+    char name = '?';
+    void FixedUpdate() override { *log += name; }
+};
+
+// A paused component is passed over until the step it named, keeping its place in the call order;
+// ResumeFixedUpdates and going live again end every pause.
+TEST(FrameLoop, PausedFixedUpdatesResumeAtTheirStepInTheirPlace) {
+    Engine engine;
+    std::string log;
+    std::vector<StepLog*> parts;
+    for (char name : {'a', 'b', 'c'}) {
+        auto& part = engine.activeScene().CreateNode(std::string(1, name)).AddComponent<StepLog>();
+        part.log = &log;
+        part.name = name;
+        parts.push_back(&part);
+    }
+    auto steps = [&](int n) {
+        log.clear();
+        for (int i = 0; i < n; ++i) {
+            engine.RunFrame(0.02);
+            log += '|';
+        }
+        return log;
+    };
+    steps(1);  // Start ran; the next step is number 1
+    parts[1]->PauseFixedUpdateUntil(3);
+    EXPECT_EQ(steps(3), "ac|ac|abc|");
+
+    parts[0]->PauseFixedUpdateUntil(100);
+    parts[2]->PauseFixedUpdateUntil(100);
+    EXPECT_EQ(steps(1), "b|");
+    engine.ResumeFixedUpdates();
+    EXPECT_EQ(steps(1), "abc|");
+
+    parts[1]->PauseFixedUpdateUntil(100);
+    parts[1]->SetEnabled(false);
+    parts[1]->SetEnabled(true);  // goes live again: at the end of the list, unpaused
+    EXPECT_EQ(steps(1), "acb|");
 }
 
 TEST(FrameLoop, LongFrameIsClampedToTheMaximumDelta) {

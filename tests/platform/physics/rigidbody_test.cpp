@@ -229,6 +229,39 @@ TEST_F(RigidbodyTest, HeldAsleepSleepsAtEveryStepsHeadUntilReleased) {
     EXPECT_NEAR(held.position().z, 0.6f, 1e-3f);
 }
 
+// A held body left alone comes to rest and the step passes over it, yet whatever reached it
+// before still does: a force for a step, a move by hand (which queries see at once), and an
+// awake body running into it, which pushes it on for the steps they touch.
+TEST_F(RigidbodyTest, AHeldBodyAtRestIsPassedOverYetStillAnswers) {
+    Rigidbody& held = SphereBody("held", {0, 0, 0});
+    held.SetHeldAsleep(true);
+    Step(2);
+    EXPECT_EQ(world.stats().restingBodies, 1u);
+
+    held.AddForce({0, 0, 5}, ForceMode::VelocityChange);
+    Step();
+    EXPECT_NEAR(held.position().z, 0.1f, 1e-4f);
+    Step(2);
+    EXPECT_EQ(world.stats().restingBodies, 1u);
+    EXPECT_NEAR(held.position().z, 0.1f, 1e-4f);
+
+    held.GetNode().SetPosition({3, 0, 0});
+    RaycastHit hit;
+    ASSERT_TRUE(world.Raycast({3, 5, 0}, {0, -1, 0}, hit, 10));
+    EXPECT_EQ(hit.node(), &held.GetNode());
+    Step(2);
+    EXPECT_EQ(world.stats().restingBodies, 1u);
+
+    Rigidbody& runner = SphereBody("runner", {1, 0, 0});
+    runner.SetVelocity({5, 0, 0});
+    Step(25);
+    EXPECT_GT(held.position().x, 3.05f);
+    const Vec3 at = held.position();
+    ASSERT_TRUE(world.Raycast(at + Vec3(0, 5, 0), {0, -1, 0}, hit, 10));
+    EXPECT_EQ(hit.node(), &held.GetNode());
+    EXPECT_NEAR(hit.point.y, at.y + 0.5f, 1e-3f);  // Bullet's body is where the node is
+}
+
 TEST_F(RigidbodyTest, MaxDepenetrationVelocityBoundsThePushOutOfAnOverlap) {
     // Unit boxes overlapping the floor by half their height.
     StaticBox("floor", {0, -0.5f, 0}, {40, 1, 40});
