@@ -35,11 +35,12 @@ constexpr float kActivityDistance = 100;
 // a step of its own (from its random `loop`), so thousands of far creatures cost little per step.
 constexpr std::uint64_t kActivityRecheckSteps = 8;
 
-// How often an active creature's bones are posed (animated, steered, legs solved), by how far
-// from the camera it stands in heights of its withers. Within 25 it stands tall on the screen
-// (at the game's 60° view, the withers alone span more than a thirtieth of its height) and is
-// posed every frame; within 50 every second frame; farther off, and out of view unless near,
-// every fourth. The animation's time and states still advance every frame.
+// How often an active creature in view is posed (animated, steered, legs solved), by how far
+// from the camera it stands in heights of its withers: within 25 (at the game's 60° view the
+// withers then span more than a thirtieth of the view's height, 25 pixels of 720) every frame,
+// within 50 every second frame, farther every fourth. The animation's time and states still
+// advance every frame. Unseen creatures are posed every frame: nobody sees them, but their
+// zones follow the bones into the physics, and there the rate would change what happens.
 constexpr float kPoseEveryFrameWithin = 25;
 constexpr float kPoseEverySecondWithin = 50;
 
