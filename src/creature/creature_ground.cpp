@@ -58,6 +58,11 @@ Vec3 FromModel(const Node::WorldPose& model, const Vec3& local) {
 Vec3 ToModel(const Node::WorldPose& model, const Vec3& world) {
     return (glm::inverse(model.rotation) * (world - model.position)) / model.scale;
 }
+// A model scaled flat on some axis holds no point (nothing comes back out of it).
+bool CanHold(const Node::WorldPose& model) {
+    const Vec3 s = glm::abs(model.scale);
+    return s.x > 1e-6f && s.y > 1e-6f && s.z > 1e-6f;
+}
 
 }  // namespace
 
@@ -78,8 +83,8 @@ void Creature::UpdateHeadPos(bool freshPose) {
     headPos = tip->position();
     if (!freshPose || !animator) return;
     Node* model = ModelOf(GetNode(), {tip});
-    if (!model) return;
-    if (held_.pose != animator->poseCount() || held_.model.Get() != model) {
+    if (!model || !CanHold(model->worldPose())) return;
+    if (held_.pose != animator->poseCount() || held_.model.GetHandle() != model->GetHandle()) {
         held_.pose = animator->poseCount();
         held_.model = NodeRef(model);
         held_.feetHeld = false;
@@ -164,10 +169,10 @@ void Creature::GetGroundPos(IkType ikType, Node* RLeg1, Node* RLeg2, Node* RLeg3
             }
         } else {
             ground::PoseLimbs(limbs);
-            if (animated && animator && model) {
+            if (animated && animator && model && CanHold(model->worldPose())) {
                 // Kept for the frames until the next pose (with the head tip, if the same
                 // pose and model hold it).
-                if (held_.pose != animator->poseCount() || held_.model.Get() != model) {
+                if (held_.pose != animator->poseCount() || held_.model.GetHandle() != model->GetHandle()) {
                     held_.pose = animator->poseCount();
                     held_.model = NodeRef(model);
                     held_.headTipHeld = false;

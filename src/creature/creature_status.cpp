@@ -186,8 +186,10 @@ void Creature::StatusUpdate() {
     if (Rigidbody* rb = body.Get(); rb && wasFrozen) rb->SetHeldAsleep(false);
     if (animator) {
         animator->SetCullingMode(AnimatorCullingMode::AlwaysAnimate);
-        animator->SetPoseInterval(manager ? PoseIntervalAt(cameraDistance, withersSize, isVisible)
-                                          : 1);
+        // The player's own creature, whatever its size, is what the player watches.
+        const bool watched = !manager || manager->currentPlayerCreature.Get() == this;
+        animator->SetPoseInterval(watched ? 1
+                                          : PoseIntervalAt(cameraDistance, withersSize, isVisible));
         animator->SetSpeed(animSpeed);
 
         const AnimatorStateInfo next = animator->GetNextAnimatorStateInfo(0);
