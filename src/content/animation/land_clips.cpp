@@ -576,14 +576,13 @@ AnimationClipPtr Fall(const Rig& rig, std::string_view kind, float length, float
                                          });
             if (!same) {
                 down.Reset();
-                Frame finishing = lying;  // Finish may change the frame it is given
-                Finish(down, finishing);
+                Finish(down, lying);
                 downSwings.clear();
                 for (const Foot& foot : lying.feet) downSwings.push_back(foot.swing);
             }
             pose.BlendToward(down, fallen(u));
             pose.SolveWorld();
-            KeepAboveGround(pose);
+            KeepAboveGround(pose, false);  // the key is done: only its local pose is read
         });
 }
 

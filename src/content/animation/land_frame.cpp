@@ -68,14 +68,14 @@ void LowerHead(Pose& pose, float weight, float height) {
 
 }  // namespace
 
-void KeepAboveGround(Pose& pose) {
+void KeepAboveGround(Pose& pose, bool resolve) {
     float lowest = 0;
     for (std::size_t b = 0; b < pose.rig().boneCount(); ++b) {
         lowest = std::min(lowest, pose.WorldPosition(static_cast<int>(b)).y);
     }
     if (lowest < 0) {
         pose.Move(pose.rig().root, {0, -lowest, 0});
-        pose.SolveWorld();
+        if (resolve) pose.SolveWorld();
     }
 }
 

@@ -50,8 +50,10 @@ void TuckPose(const Rig& rig, Frame& f, float w);
 // the cycle's shape; `direction` the way the body travels; `amount` scales the whole motion.
 void GaitPose(const Rig& rig, Frame& f, float phase, float speed, Vec3 direction, float amount = 1);
 
-// Lifts the body so no bone is below the ground (after the world pose is solved).
-void KeepAboveGround(Pose& pose);
+// Lifts the body so no bone is below the ground (after the world pose is solved), and solves
+// the world pose again unless `resolve` is false (the last step of a key, which reads only the
+// local pose).
+void KeepAboveGround(Pose& pose, bool resolve = true);
 
 // Keys for a clip of `seconds` holding `motions` fast cycles (strides, beats, snaps).
 int KeysFor(float seconds, float motions);
