@@ -25,6 +25,7 @@
 #include "platform/audio/audio_source.h"
 #include "platform/audio/audio_system.h"
 #include "platform/core/engine.h"
+#include "platform/core/log.h"
 #include "platform/core/node.h"
 #include "platform/core/prefab.h"
 #include "platform/core/scene.h"
@@ -311,7 +312,31 @@ TEST_F(CreatureTemplates, AHeadlessCreatureNeitherPaintsItsSkinsNorRendersItsVoi
     ASSERT_TRUE(voice);
     EXPECT_GT(voice->length(), 0);
     EXPECT_FALSE(voice->rendered());
+    const AudioClipPtr step = clips->Find("Largestep");
+    ASSERT_TRUE(step);
+    EXPECT_FALSE(step->rendered());
     root.Destroy();
+}
+
+// The shared effects are rendered on first play, so each knows its length before it is
+// rendered: what it says must be what it renders (a wrong count would play silence), and the
+// sound must be a sound.
+TEST(EffectClips, KnowTheirLengthAtOnceAndRenderThatMany) {
+    std::vector<std::string_view> names(kSharedCreatureClips.begin(), kSharedCreatureClips.end());
+    names.push_back(kWindClip);
+    for (std::string_view name : names) {
+        SCOPED_TRACE(name);
+        const AudioClipPtr clip = MakeEffectClip(name);
+        ASSERT_TRUE(clip);
+        EXPECT_FALSE(clip->rendered());
+        const std::size_t promised = clip->sampleCount();
+        ScopedLogCapture log;
+        const std::vector<float>& samples = clip->samples();
+        EXPECT_TRUE(log.Lines().empty()) << log.Lines().front().text;
+        EXPECT_EQ(samples.size(), promised);
+        EXPECT_GT(*std::max_element(samples.begin(), samples.end()), 0.1f);
+    }
+    EXPECT_FALSE(MakeEffectClip("Nonesuch"));
 }
 
 template <class Key>

@@ -1,5 +1,6 @@
 #include "content/sound/effect_sounds.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <string>
@@ -95,6 +96,18 @@ std::vector<float> Sniffs(int count, float centreHz, std::uint64_t seed) {
     return out;
 }
 
+// Sniffs' length without rendering them: the same draws of `random` give the same sniffs.
+std::size_t SniffsSamples(int count, std::uint64_t seed) {
+    RandomSource random(seed);
+    std::size_t at = 0, end = 0;
+    for (int k = 0; k < count; ++k) {
+        const float len = random.Range(0.09f, 0.14f);
+        if (const std::size_t n = Samples(len); n > 0) end = std::max(end, at + n);
+        at += Samples(len + random.Range(0.05f, 0.09f));
+    }
+    return std::max(end, at);
+}
+
 std::vector<float> Breathing(std::uint64_t seed) {
     // Inhale through the nose, a pause, a long rumbling exhale.
     auto in = ShapedNoise(0.55, MakeCurve({{0, 500}, {0.55f, 900}}),
@@ -158,54 +171,72 @@ std::vector<float> Wind(std::uint64_t seed) {
     return out;
 }
 
+// Each effect with how many samples it renders, known without rendering it (the longest of
+// its parts: a deferred clip must know its length at once), and how to render it.
+struct Effect {
+    std::string_view name;
+    std::size_t (*samples)(std::uint64_t seed);
+    std::vector<float> (*render)(std::uint64_t seed);
+};
+
+constexpr Effect kEffects[] = {
+    {"Hit_jaw", [](std::uint64_t) { return Samples(0.3); },
+     [](std::uint64_t seed) { return Hit(180, 1.0f, 2500, seed); }},
+    {"Hit_head", [](std::uint64_t) { return Samples(0.3); },
+     [](std::uint64_t seed) { return Hit(120, 0.4f, 1500, seed); }},
+    {"Hit_tail", [](std::uint64_t) { return Samples(0.3); },
+     [](std::uint64_t seed) { return Hit(160, 0.8f, 3500, seed); }},
+    {"Waterflush", [](std::uint64_t) { return Samples(0.7); },
+     [](std::uint64_t seed) {
+         return ShapedNoise(0.7, MakeCurve({{0, 600}, {0.3f, 1500}, {0.7f, 700}}),
+                            MakeCurve({{0, 0}, {0.15f, 1}, {0.7f, 0}}), 0.7f, seed);
+     }},
+    {"Largesplash", [](std::uint64_t) { return Samples(1.2); },
+     [](std::uint64_t seed) { return Splash(1.2, 1400, 14, seed); }},
+    {"Medsplash", [](std::uint64_t) { return Samples(0.8); },
+     [](std::uint64_t seed) { return Splash(0.8, 2000, 9, seed); }},
+    {"Smallsplash", [](std::uint64_t) { return Samples(0.45); },
+     [](std::uint64_t seed) { return Splash(0.45, 3000, 5, seed); }},
+    {"Bigstep", [](std::uint64_t) { return Samples(0.6); },
+     [](std::uint64_t seed) { return Thud(0.6, 55, 32, 260, 0.7f, seed); }},
+    {"Largestep", [](std::uint64_t) { return Samples(0.45); },
+     [](std::uint64_t seed) { return Thud(0.45, 75, 42, 400, 0.6f, seed); }},
+    {"Medstep", [](std::uint64_t) { return Samples(0.3); },
+     [](std::uint64_t seed) { return Thud(0.3, 120, 70, 900, 0.8f, seed); }},
+    {"Smallstep", [](std::uint64_t) { return Samples(0.15); },
+     [](std::uint64_t seed) { return Thud(0.15, 240, 130, 2500, 1.0f, seed); }},
+    // The second gulp starts at 0.3 s.
+    {"Swallow", [](std::uint64_t) { return Samples(0.3) + Samples(0.22); }, Swallow},
+    {"Bite", [](std::uint64_t) { return Samples(0.28); }, Bite},
+    // The exhale starts at 0.65 s.
+    {"Idlecarn",
+     [](std::uint64_t) { return std::max(Samples(0.55), Samples(0.65) + Samples(0.8)); },
+     Breathing},
+    {"Sniff1", [](std::uint64_t seed) { return SniffsSamples(2, seed); },
+     [](std::uint64_t seed) { return Sniffs(2, 2600, seed); }},
+    {"Sniff2", [](std::uint64_t seed) { return SniffsSamples(3, seed); },
+     [](std::uint64_t seed) { return Sniffs(3, 1800, seed); }},
+    // Rendered a little long, then folded into a 1.4 s loop.
+    {kWindClip, [](std::uint64_t) { return Samples(1.4); }, Wind},
+};
+
 }  // namespace
 
 AudioClipPtr MakeEffectClip(std::string_view name) {
+    const auto effect = std::find_if(std::begin(kEffects), std::end(kEffects),
+                                     [&](const Effect& e) { return e.name == name; });
+    if (effect == std::end(kEffects)) return nullptr;
     const std::uint64_t seed = ClipSeed(name, 7);
-    std::vector<float> s;
-    if (name == "Hit_jaw")
-        s = Hit(180, 1.0f, 2500, seed);
-    else if (name == "Hit_head")
-        s = Hit(120, 0.4f, 1500, seed);
-    else if (name == "Hit_tail")
-        s = Hit(160, 0.8f, 3500, seed);
-    else if (name == "Waterflush")
-        s = ShapedNoise(0.7, MakeCurve({{0, 600}, {0.3f, 1500}, {0.7f, 700}}),
-                        MakeCurve({{0, 0}, {0.15f, 1}, {0.7f, 0}}), 0.7f, seed);
-    else if (name == "Largesplash")
-        s = Splash(1.2, 1400, 14, seed);
-    else if (name == "Medsplash")
-        s = Splash(0.8, 2000, 9, seed);
-    else if (name == "Smallsplash")
-        s = Splash(0.45, 3000, 5, seed);
-    else if (name == "Bigstep")
-        s = Thud(0.6, 55, 32, 260, 0.7f, seed);
-    else if (name == "Largestep")
-        s = Thud(0.45, 75, 42, 400, 0.6f, seed);
-    else if (name == "Medstep")
-        s = Thud(0.3, 120, 70, 900, 0.8f, seed);
-    else if (name == "Smallstep")
-        s = Thud(0.15, 240, 130, 2500, 1.0f, seed);
-    else if (name == "Swallow")
-        s = Swallow(seed);
-    else if (name == "Bite")
-        s = Bite(seed);
-    else if (name == "Idlecarn")
-        s = Breathing(seed);
-    else if (name == "Sniff1")
-        s = Sniffs(2, 2600, seed);
-    else if (name == "Sniff2")
-        s = Sniffs(3, 1800, seed);
-    else if (name == kWindClip)
-        s = Wind(seed);
-    else
-        return nullptr;
-
-    if (name == kWindClip)
-        synth::Normalise(s, 0.8f);  // a loop: no fades at the ends
-    else
-        Finish(s);
-    return AudioClip::Create(std::string(name), std::move(s), kSampleRate);
+    // Rendered on its first play: headless runs never synthesise an effect.
+    return AudioClip::CreateDeferred(std::string(name), effect->samples(seed), kSampleRate,
+                                     [effect, seed] {
+                                         std::vector<float> s = effect->render(seed);
+                                         if (effect->name == kWindClip)
+                                             synth::Normalise(s, 0.8f);  // a loop: no end fades
+                                         else
+                                             Finish(s);
+                                         return s;
+                                     });
 }
 
 }  // namespace dinosim
