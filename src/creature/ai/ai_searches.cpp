@@ -97,13 +97,15 @@ bool Creature::FindWater() {
         for (int a = 0; a < 360; a += 15) {
             const float rad = static_cast<float>(a) * Deg2Rad;
             const Vec3 o = position + Vec3(std::sin(rad), 0, std::cos(rad)) * r + kUp * w;
+            // Water below first: most places have none, and the line of sight is the dearest
+            // of the three tests.
             RaycastHit hit;
             if (!Physics::Raycast(o, -kUp, hit, kInfinity, kDefaultRaycastLayers)) continue;
-            if (!SightClear(*this, eye, o, LayerMask::All())) continue;
             const Node* hitNode = hit.node();
             if (hitNode && hitNode->layer() == waterLayer &&
                 Physics::Linecast(hit.point, hit.point - kUp, LayerMask::All(),
-                                  QueryTriggerInteraction::Ignore)) {
+                                  QueryTriggerInteraction::Ignore) &&
+                SightClear(*this, eye, o, LayerMask::All())) {
                 behavior = B::kToWater;
                 posTGT = hit.point;
                 return true;

@@ -65,25 +65,29 @@ void WaterVolume::Start() {
 // --- creatures in the water ------------------------------------------------------------------
 
 Creature* WaterVolume::CreatureOf(const Collider& collider) {
-    Rigidbody* body = collider.attachedRigidbody();
+    return CreatureOf(collider.attachedRigidbody());
+}
+
+Creature* WaterVolume::CreatureOf(Rigidbody* body) {
     if (!body) return nullptr;
-    if (lastBody_.Get() == body) return lastCreature_.Get();
+    KnownBody& known = known_[body];
+    if (known.body.Get() == body) return known.creature.Get();
     Node& root = body->GetNode();
     Creature* creature = root.CompareTag("Creature") ? root.GetComponent<Creature>() : nullptr;
-    lastBody_ = body;
-    lastCreature_ = creature;
+    known.body = body;
+    known.creature = creature;
     return creature;
 }
 
 void WaterVolume::OnTriggerEnter(const TriggerEvent& e) {
-    Creature* c = e.other ? CreatureOf(*e.other) : nullptr;
+    Creature* c = e.other ? CreatureOf(e.otherRigidbody) : nullptr;
     if (!c) return;
     c->waterSurfaceY = surfaceHeight();
     if (useParticlesFx) ParticleFX(*c, *e.other, true);
 }
 
 void WaterVolume::OnTriggerStay(const TriggerEvent& e) {
-    Creature* c = e.other ? CreatureOf(*e.other) : nullptr;
+    Creature* c = e.other ? CreatureOf(e.otherRigidbody) : nullptr;
     if (!c) return;
     // The surface reaches a creature whatever the effects switch says: swimming and drinking
     // depend on it.

@@ -13,6 +13,7 @@
 
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "gameplay/water/water_quality.h"
@@ -77,18 +78,24 @@ class WaterVolume : public Component {
     void OnTriggerExit(const TriggerEvent& e) override;
 
   private:
-    // The creature whose root body `collider` belongs to, if that root is tagged "Creature".
+    // The creature whose root body `collider` belongs to, if that root is tagged "Creature";
+    // the second form for a body already known (a trigger event names it).
     Creature* CreatureOf(const Collider& collider);
+    Creature* CreatureOf(Rigidbody* body);
     // WaterParticleFX for a creature already found: a splash, or else ripples.
     void ParticleFX(Creature& creature, const Collider& collider, bool isSplash);
     void UpdateUnderwaterMood();
     void EnterUnderwater(Camera& camera);
     void LeaveUnderwater(Camera* camera);
 
-    // The body last asked about and its creature: a creature's zones report their stays one
-    // after another, and finding the creature on a node is the costly part.
-    Ref<Rigidbody> lastBody_;
-    Ref<Creature> lastCreature_;
+    // Bodies asked about and their creatures (none: not a creature). Every zone of every
+    // creature in the water reports a stay each step, and finding the creature on a node is the
+    // costly part. By address; an entry counts while its body still lives there.
+    struct KnownBody {
+        Ref<Rigidbody> body;
+        Ref<Creature> creature;
+    };
+    std::unordered_map<const Rigidbody*, KnownBody> known_;
     bool underwater_ = false;
     Ref<Camera> moodCamera_;  // the camera whose background the mood changed, to restore it
     int savedClear_ = 0;
