@@ -104,7 +104,7 @@ void Creature::ExecuteBehavior(int idle1, int idle2, int idle3, int idle4, int e
 
     // A moving target: the goal follows it, except while fleeing from it.
     Node* target = objTGT.Get();
-    Creature* other = target ? target->GetComponent<Creature>() : nullptr;
+    Creature* other = target ? ai.CreatureAt(*target) : nullptr;
     if (other && behavior != B::kToFlee) {
         const Rigidbody* rb = other->body.Get();
         posTGT = rb ? rb->worldCenterOfMass() : target->position();
@@ -389,6 +389,18 @@ void Creature::ExecuteBehavior(int idle1, int idle2, int idle3, int idle4, int e
         objTGT.Reset();
         posTGT = Vec3(0);
     }
+}
+
+Creature* AIState::CreatureAt(Node& goal) {
+    if (goalNode.Get() == &goal) {
+        if (Creature* known = goalCreature.Get()) return known;
+    }
+    Creature* found = goal.GetComponent<Creature>();
+    if (found) {
+        goalNode = goal.Self();
+        goalCreature = found;
+    }
+    return found;
 }
 
 void Creature::NoteAIBehavior() {

@@ -14,6 +14,8 @@ namespace dinosim {
 
 class BehaviorCensus;
 class Collider;
+class Creature;
+class Node;
 
 struct AIState {
     int lastBehavior = 0;  // hash of `behavior` after the last AI step
@@ -25,6 +27,13 @@ struct AIState {
     Ref<BehaviorCensus> census;
     std::vector<RaycastHit> hits;         // sight-test scratch
     std::vector<Collider*> waterVolumes;  // scratch for the water at a path point
+
+    // The creature on the goal's node (null for a waypoint or a tree). The goal is measured
+    // every step and changes seldom, and finding a component on a node is costly: the creature
+    // last found is kept while the goal stays on its node.
+    Creature* CreatureAt(Node& goal);
+    NodeRef goalNode;
+    Ref<Creature> goalCreature;
 };
 
 }  // namespace dinosim
