@@ -11,6 +11,8 @@
 // otherwise. Run: build/release/bench_world_step (or scripts/bench).
 #include <benchmark/benchmark.h>
 
+#include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
+#include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <malloc.h>
@@ -215,19 +217,26 @@ void WarmUpTemplates() {
     (void)done;
 }
 
-// A plain Bullet world holding the same bodies and shapes as ours (the shapes are shared, so
-// zones that follow the animation move in both), with the same solver settings. Before each
-// of its steps it takes every object's pose, velocity and sleep state from ours. With
-// `ourContacts` its dispatcher uses the engine's own terrain, trigger, capsule and compound
-// contacts, as ours does: what is left between the two steps is then the engine's own work around
-// Bullet.
+// A Bullet world holding the same bodies and shapes as ours (the shapes are shared, so zones
+// that follow the animation move in both), with the same solver settings. Before each of its
+// steps it takes every object's pose, velocity and sleep state from ours. Three kinds:
+// - Plain: Bullet alone, every zone against everything it meets, the terrain included (Bullet's
+//   compound child filters are process-wide, so the plain world steps with them cleared).
+// - OurZones: Bullet's contact algorithms, but with the engine's compound child filter, so the
+//   zones the engine keeps off the terrain stay off it here too.
+// - OurContacts: the engine's filter and its own terrain, trigger, capsule and compound
+//   contacts, as ours has them: what is left between the two steps is then the engine's own
+//   work around Bullet.
 class BareBullet {
   public:
-    BareBullet(btDiscreteDynamicsWorld& ours, bool ourContacts)
+    enum class Kind { Plain, OurZones, OurContacts };
+
+    BareBullet(btDiscreteDynamicsWorld& ours, Kind kind)
         : dispatcher_(&config_),
           world_(&dispatcher_, &broadphase_, &solver_, &config_),
-          ours_(ours) {
-        if (ourContacts) {
+          ours_(ours),
+          plain_(kind == Kind::Plain) {
+        if (kind == Kind::OurContacts) {
             physics_detail::RegisterTerrainContacts(dispatcher_);
             physics_detail::RegisterTriggerOverlaps(dispatcher_);
             physics_detail::RegisterCapsuleContacts(dispatcher_);
@@ -266,9 +275,16 @@ class BareBullet {
     }
 
     double Step(float dt) {
+        const btShapePairCallback child = gCompoundChildShapePairCallback;
+        const btShapePairCallback childOfCompound = gCompoundCompoundChildShapePairCallback;
+        if (plain_)
+            gCompoundChildShapePairCallback = gCompoundCompoundChildShapePairCallback = nullptr;
         const auto start = Clock::now();
         world_.stepSimulation(dt, 0, dt);
-        return Since(start);
+        const double seconds = Since(start);
+        gCompoundChildShapePairCallback = child;
+        gCompoundCompoundChildShapePairCallback = childOfCompound;
+        return seconds;
     }
 
     int PairCount() { return world_.getPairCache()->getNumOverlappingPairs(); }
@@ -326,6 +342,7 @@ class BareBullet {
     btSequentialImpulseConstraintSolver solver_;
     btDiscreteDynamicsWorld world_;
     btDiscreteDynamicsWorld& ours_;
+    bool plain_;
     std::vector<Mirror_> mirrors_;
 };
 
@@ -363,8 +380,8 @@ double PoseDigest(const std::vector<Creature*>& creatures) {
 }
 
 // One iteration: one fixed step and one frame of the world; beside it (untimed by the
-// benchmark, timed by themselves) the bare Bullet steps of the same bodies: plain Bullet, and
-// Bullet with the engine's own contact algorithms.
+// benchmark, timed by themselves) the bare Bullet steps of the same bodies: plain Bullet with
+// every zone, Bullet with the engine's zone filter, and with its contact algorithms too.
 void BM_WorldStep(benchmark::State& state) {
     WarmUpTemplates();
     const auto active = std::size_t(state.range(0));
@@ -373,18 +390,21 @@ void BM_WorldStep(benchmark::State& state) {
     world.Populate(active, inactive);
     for (int i = 0; i < 50; ++i) world.engine.RunFrame(0.02);  // land, settle, start the gaits
     PhysicsWorld& physics = *PhysicsWorld::Current();
-    BareBullet bare(physics.bulletWorld(), false);
-    BareBullet bareOurs(physics.bulletWorld(), true);
+    BareBullet bare(physics.bulletWorld(), BareBullet::Kind::Plain);
+    BareBullet bareZones(physics.bulletWorld(), BareBullet::Kind::OurZones);
+    BareBullet bareOurs(physics.bulletWorld(), BareBullet::Kind::OurContacts);
 
     FrameProfile& profile = world.engine.profile();
     profile.enabled = true;
     profile.Reset();
-    double bareSeconds = 0, bareOursSeconds = 0;
+    double bareSeconds = 0, bareZonesSeconds = 0, bareOursSeconds = 0;
     for (auto _ : state) {
         world.engine.RunFrame(0.02);
         state.PauseTiming();
         bare.CopyState();
         bareSeconds += bare.Step(0.02f);
+        bareZones.CopyState();
+        bareZonesSeconds += bareZones.Step(0.02f);
         bareOurs.CopyState();
         bareOursSeconds += bareOurs.Step(0.02f);
         state.ResumeTiming();
@@ -399,8 +419,12 @@ void BM_WorldStep(benchmark::State& state) {
     state.counters["bare_bullet"] = bareMs;
     const double stepMs = state.counters["step"];
     state.counters["step_vs_bare"] = bareMs > 0 ? stepMs / bareMs : 0;
-    // Against Bullet with our contact algorithms: the engine's overhead over the same narrow
-    // phase.
+    // Against Bullet with the same zones kept off the terrain as ours.
+    const double bareZonesMs = bareZonesSeconds * 1e3 / n;
+    state.counters["bare_zones"] = bareZonesMs;
+    state.counters["step_vs_bare_zones"] = bareZonesMs > 0 ? stepMs / bareZonesMs : 0;
+    // Against Bullet with our zone filter and contact algorithms: the engine's overhead over the
+    // same narrow phase.
     const double bareOursMs = bareOursSeconds * 1e3 / n;
     state.counters["bare_ours"] = bareOursMs;
     state.counters["step_vs_bare_ours"] = bareOursMs > 0 ? stepMs / bareOursMs : 0;

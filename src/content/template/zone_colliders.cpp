@@ -138,16 +138,18 @@ std::vector<ZoneCollider> PlanZoneColliders(const BodyShape& shape) {
     AddLimbZones(shape, roles.rightArm, fore, plan);
     AddLimbZones(shape, roles.leftArm, fore, plan);
 
-    // What carries the body on the ground keeps its contact with the terrain: the core and the
-    // legs of a walker, everything of a flyer (it lands on its wings and tail as much as on its
-    // feet) and of a swimmer (it glides over the seabed on its fins and tail; with its core
-    // alone a flat swimmer slid into the rising seabed). The other zones meet bodies, not the
-    // ground, which spares the step their contacts.
+    // What the terrain must hold up keeps its contact with it: the core of a walker (the
+    // creature's own support holds its height on the ground; the core is what lands and rests
+    // on it), everything of a flyer (it lands on its wings and tail as much as on its feet) and
+    // of a swimmer (it glides over the seabed on its fins and tail; with its core alone a flat
+    // swimmer slid into the rising seabed). A walker's legs, head, neck, tail and arms meet
+    // bodies, not the ground: against the terrain they only pushed against the support, at the
+    // cost of a contact each per step.
     const bool flyer = sp.bodyPlan == BodyPlan::Flyer;
     const bool swimmer = sp.bodyPlan == BodyPlan::Swimmer || sp.bodyPlan == BodyPlan::Fish ||
                          sp.bodyPlan == BodyPlan::ShelledSwimmer;
     for (ZoneCollider& z : plan) {
-        z.touchesTerrain = flyer || swimmer || z.zone == kCoreZone || z.zone == kLegZone;
+        z.touchesTerrain = flyer || swimmer || z.zone == kCoreZone;
     }
     return plan;
 }

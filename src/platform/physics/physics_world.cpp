@@ -105,6 +105,11 @@ PhysicsWorld::Impl::Impl()
     // Static and sleeping objects keep their bounds; we refresh what we move.
     world.setForceUpdateAllAabbs(false);
     broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&pairFilter);
+    // New pairs are looked for once per step, the tree of moving bodies against itself and
+    // against the tree of resting ones, rather than for each body as its bounds move: with
+    // hundreds of creatures walking, nearly every body leaves its bounds' margin each step, and
+    // one tree walk finds their pairs for less than a walk per body.
+    broadphase.m_deferedcollide = true;
     // All penetration recovery goes through split impulses, so it never adds velocity and
     // maxDepenetrationVelocity can bound it (see AfterStep).
     btContactSolverInfo& info = world.getSolverInfo();
