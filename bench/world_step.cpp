@@ -42,6 +42,7 @@
 #include "platform/math/math.h"
 #include "platform/physics/capsule_contact.h"
 #include "platform/physics/compound_contact.h"
+#include "platform/physics/compound_single_contact.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/terrain_contact.h"
 #include "platform/physics/trigger_overlap.h"
@@ -241,6 +242,7 @@ class BareBullet {
             physics_detail::RegisterTriggerOverlaps(dispatcher_);
             physics_detail::RegisterCapsuleContacts(dispatcher_);
             physics_detail::RegisterCompoundContacts(dispatcher_);
+            physics_detail::RegisterCompoundSingleContacts(dispatcher_);
         }
         world_.setGravity(ours.getGravity());
         world_.getSolverInfo() = ours.getSolverInfo();

@@ -11,6 +11,7 @@
 #include "platform/core/node.h"
 #include "platform/physics/capsule_contact.h"
 #include "platform/physics/compound_contact.h"
+#include "platform/physics/compound_single_contact.h"
 #include "platform/physics/physics_internal.h"
 #include "platform/physics/physics_layers.h"
 #include "platform/physics/rigidbody.h"
@@ -120,11 +121,13 @@ PhysicsWorld::Impl::Impl()
     gCompoundChildShapePairCallback = ChildPairCollides;
     gCompoundCompoundChildShapePairCallback = ChildPairCollides;
     // Zones against the terrain, trigger boxes and each other by our own tests
-    // (terrain_contact.h, trigger_overlap.h, capsule_contact.h, compound_contact.h).
+    // (terrain_contact.h, trigger_overlap.h, capsule_contact.h, compound_contact.h,
+    // compound_single_contact.h).
     RegisterTerrainContacts(dispatcher);
     RegisterTriggerOverlaps(dispatcher);
     RegisterCapsuleContacts(dispatcher);
     RegisterCompoundContacts(dispatcher);
+    RegisterCompoundSingleContacts(dispatcher);
 }
 
 PhysicsWorld::Impl::~Impl() {
