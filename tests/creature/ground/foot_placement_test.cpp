@@ -183,7 +183,7 @@ TEST(FootPlacement, ACreatureOutOfViewStandsOnTheGroundTheFrameItIsSeenAgain) {
     // Unseen, a creature's legs are not solved (far and unseen in a game that is not real
     // time, it freezes, its animator culled); seen again, its feet meet the slope on the first
     // frame it counts as seen. Far off and seen, it is posed one frame in four, and its feet
-    // stay on the ground on the frames between.
+    // stay on the ground on the frames between; the player's own is posed every frame.
     struct Case {
         const char* name;
         bool realtime;
@@ -240,6 +240,11 @@ TEST(FootPlacement, ACreatureOutOfViewStandsOnTheGroundTheFrameItIsSeenAgain) {
             EXPECT_LE(Share(MeanGap(c, w), leg), 3.0);
         }
         EXPECT_EQ(c.anm->poseCount(), poses + 2);
+
+        // The player's own creature is what the player watches: posed every frame, however far.
+        w.manager->currentPlayerCreature = &c;
+        w.Frames(1);
+        EXPECT_EQ(c.anm->poseInterval(), 1);
     }
 }
 
