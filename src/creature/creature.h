@@ -10,6 +10,7 @@
 // creature_ground.h, creature_steering.h, creature_targeting.h, creature_combat.h); the
 // operations are split the same way across the creature_*.cpp beside them (docs/creatures.md).
 
+#include <array>
 #include <optional>
 #include <span>
 #include <string>
@@ -272,12 +273,22 @@ class Creature : public Component,
     float GroundRise(const Manager* manager, std::optional<float> groundUnderRoot,
                      const Vec3& position, const Vec3& velocity) const;
 
-    // The creature a contact names (ManageCollision). A creature touching another one gets a run
-    // of contacts with the same body, one per pair of zones, every step, and one on the ground a
-    // run with the terrain: the last answer is kept for that body, or for a collider without one
-    // (a body's zones all belong to the creature on or above its node).
+    // The creature a contact names (ManageCollision). A creature touching others gets a run of
+    // contacts with each one's body, one per pair of zones, every step, and one on the ground a
+    // run with the terrain: the answers for the last few bodies (or colliders without one) are
+    // kept (a body's zones all belong to the creature on or above its node).
     Creature* TouchedCreature(const Collision& col);
-    Ref<Object> touchedObject_;
+    struct Touched {
+        Handle object;  // the body, or the collider without one
+        Ref<Creature> creature;
+        bool isCreature = false;
+    };
+    std::array<Touched, 4> touched_{};
+    std::uint8_t nextTouched_ = 0;
+    Vec3 HeadPosition(const Node& head);
+    const Node* seenHead_ = nullptr;
+    std::uint64_t seenHeadMoves_ = 0;
+    Vec3 seenHeadPosition_{0};
     Ref<Creature> touchedCreature_;
     bool touchedIsCreature_ = false;
 

@@ -159,24 +159,46 @@ void Creature::ManageCollision(const Collision& col, const std::vector<Ref<Audio
     // The head turns toward a creature that is not the goal, and the AI steers around it.
     if (objTGT.Get() != objCOL.Get()) {
         const Node* head = other->Head.Get();
-        lookTGT = head ? head->position() : otherNode.position();
+        lookTGT = head ? HeadPosition(*head) : otherNode.position();
         posCOL = contact;
     }
 }
 
+// Another creature's head, where this one looks: a creature touching another hears of it once
+// per pair of touching zones every step, and the head is read again only after some node moved.
+Vec3 Creature::HeadPosition(const Node& head) {
+    const std::uint64_t moves = Node::movesSoFar();
+    if (&head != seenHead_ || moves != seenHeadMoves_) {
+        seenHead_ = &head;
+        seenHeadMoves_ = moves;
+        seenHeadPosition_ = head.position();
+    }
+    return seenHeadPosition_;
+}
+
 Creature* Creature::TouchedCreature(const Collision& col) {
     // What was touched: the body, or the collider itself when it has none (the terrain, a tree).
+    // A handle names one object for good, so comparing handles needs no look-up.
     Rigidbody* body = col.rigidbody;
-    Object* touched = body ? static_cast<Object*>(body) : static_cast<Object*>(col.collider);
-    if (touchedObject_.Get() == touched) {
-        Creature* known = touchedCreature_.Get();
-        if (known || !touchedIsCreature_) return known;
+    const Object* touched = body ? static_cast<const Object*>(body) : col.collider;
+    const Handle handle = touched->GetHandle();
+    for (const Touched& t : touched_) {
+        if (t.object != handle) continue;
+        Creature* known = t.creature.Get();
+        if (known || !t.isCreature) return known;
+        break;  // its creature is gone: look again
     }
     const Node& node = body ? body->GetNode() : col.collider->GetNode();
     Creature* found = node.GetComponentInParent<Creature>();
-    touchedObject_ = touched;
-    touchedCreature_ = found;
-    touchedIsCreature_ = found != nullptr;
+    Touched* slot = nullptr;
+    for (Touched& t : touched_) {
+        if (t.object == handle) slot = &t;
+    }
+    if (!slot) {
+        slot = &touched_[nextTouched_];
+        nextTouched_ = std::uint8_t((nextTouched_ + 1) % touched_.size());
+    }
+    *slot = Touched{handle, Ref<Creature>(found), found != nullptr};
     return found;
 }
 

@@ -20,7 +20,9 @@ bool IsUniform(const Vec3& s) {
 }
 }  // namespace
 
-Node::Node(Scene& scene, std::string name) : name_(std::move(name)), scene_(&scene) {}
+Node::Node(Scene& scene, std::string name) : name_(std::move(name)), scene_(&scene) {
+    ++moves_;
+}
 
 Node::~Node() {
     // Children and components go first, so their handles die before this one.

@@ -108,6 +108,9 @@ class Node final : public Object {
     // changed parent): a system that keeps a copy of the pose compares it with the one it saw
     // and skips what did not move.
     std::uint64_t poseVersion() const { return worldPose().version; }
+    // Counts the moves of every node (local pose, parent link) and every node made: a world pose
+    // read when it last stood still is still true.
+    static std::uint64_t movesSoFar() { return moves_; }
     // Set when this node or anything below it moves or changes layer; cleared by the one system
     // that keeps copies of the poses under it (the physics world, for a body's zones) once it has
     // caught up. A sleeping creature's skeleton is then skipped without being read.
@@ -212,6 +215,7 @@ class Node final : public Object {
     // chain above it (cheap: ancestors read a moment ago are in the cache) and works out again
     // only what changed. Checking writes nothing, so still skeletons stay clean in the cache.
     void MarkMoved() {
+        ++moves_;
         localChanged_ = true;
         MarkChangedBelow();
     }
@@ -243,6 +247,8 @@ class Node final : public Object {
     std::string name_;
     std::string tag_ = "Untagged";
     Scene* scene_ = nullptr;
+
+    static inline std::uint64_t moves_ = 0;
 };
 
 // Deferred destruction of a component at the end of the frame.

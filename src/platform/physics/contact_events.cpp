@@ -58,7 +58,10 @@ std::uint16_t HookOf(bool trigger, EventPhase phase) {
     return trigger ? kHookTriggerExit : kHookCollisionExit;
 }
 
-void SendSide(const PendingEvent& e, bool sideA, const std::vector<ContactPoint>& contacts) {
+// `flipped` is where b's view of the contacts is made, the first time a receiver on b's side
+// asks: the pair keeps a's view, and most pairs have receivers on one side only (a creature's
+// zone against the ground or a tree).
+void SendSide(const PendingEvent& e, bool sideA, std::vector<ContactPoint>& flipped) {
     const bool exit = e.phase == EventPhase::Exit;
     if (exit) {
         const bool heard =
@@ -94,13 +97,22 @@ void SendSide(const PendingEvent& e, bool sideA, const std::vector<ContactPoint>
     collision.collider = other;
     collision.thisCollider = self;
     collision.rigidbody = otherBody;
-    if (e.contactCount) {
-        const ContactPoint* first = contacts.data() + e.contactBegin + (sideA ? 0 : e.contactCount);
-        collision.contacts = std::span<const ContactPoint>(first, e.contactCount);
-    }
+    // Enter and Stay carry the points of this step (exits none).
+    const std::vector<ContactPoint>* points = !exit && e.pair ? &e.pair->contacts : nullptr;
+    if (points && sideA) collision.contacts = std::span<const ContactPoint>(*points);
+    bool viewMade = sideA || !points;
     collision.relativeVelocity = sideA ? e.relativeVelocityA : -e.relativeVelocityA;
     collision.impulse = sideA ? e.impulseA : -e.impulseA;
     Send(*self, selfBody, exit, HookOf(false, e.phase), [&](Component& c) {
+        if (!viewMade) {
+            viewMade = true;
+            flipped.clear();
+            for (const ContactPoint& p : *points) {
+                flipped.push_back(
+                    {p.point, -p.normal, p.separation, p.otherCollider, p.thisCollider});
+            }
+            collision.contacts = std::span<const ContactPoint>(flipped);
+        }
         switch (e.phase) {
             case EventPhase::Enter:
                 c.OnCollisionEnter(collision);
@@ -226,13 +238,6 @@ void PhysicsWorld::Impl::CollectContacts() {
         e.bodyA = BodyOf(*pair.a);
         e.bodyB = BodyOf(*pair.b);
         if (!pair.trigger) {
-            e.contactBegin = std::uint32_t(eventContacts.size());
-            e.contactCount = std::uint32_t(pair.contacts.size());
-            eventContacts.insert(eventContacts.end(), pair.contacts.begin(), pair.contacts.end());
-            for (const ContactPoint& c : pair.contacts) {
-                eventContacts.push_back(
-                    {c.point, -c.normal, c.separation, c.otherCollider, c.thisCollider});
-            }
             const Vec3 va = pair.a->body ? pair.a->body->preStepVelocity : Vec3(0);
             const Vec3 vb = pair.b->body ? pair.b->body->preStepVelocity : Vec3(0);
             e.relativeVelocityA = vb - va;
@@ -270,23 +275,22 @@ void PhysicsWorld::Impl::Deliver() {
     const auto drainRaised = [this] {
         for (std::size_t j = 0; j < raised.size(); ++j) {
             const PendingEvent e = raised[j];
-            SendSide(e, true, eventContacts);
-            SendSide(e, false, eventContacts);
+            SendSide(e, true, flippedContacts);
+            SendSide(e, false, flippedContacts);
         }
         raised.clear();
     };
     for (std::size_t i = 0; i < events.size(); ++i) {
         const PendingEvent e = events[i];
         if (e.pair && e.pair->ended && e.phase != EventPhase::Exit) continue;
-        SendSide(e, true, eventContacts);
-        SendSide(e, false, eventContacts);
+        SendSide(e, true, flippedContacts);
+        SendSide(e, false, flippedContacts);
         drainRaised();
     }
     drainRaised();
     for (std::uint64_t key : endedKeys) pairs.Erase(key);
     endedKeys.clear();
     events.clear();
-    eventContacts.clear();
     delivering = false;
 }
 

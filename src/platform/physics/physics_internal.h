@@ -195,8 +195,6 @@ struct PendingEvent {
     ContactPair* pair = nullptr;  // events of this step: the live pair
     bool toA = false;             // exits without a live pair: which sides heard the Enter
     bool toB = false;
-    std::uint32_t contactBegin = 0;  // a's view, then b's view, in Impl::eventContacts
-    std::uint32_t contactCount = 0;
     Vec3 relativeVelocityA{0};  // b's velocity minus a's
     Vec3 impulseA{0};
 };
@@ -324,7 +322,7 @@ struct PhysicsWorld::Impl {
     std::vector<physics_detail::PendingEvent> events;
     std::vector<physics_detail::PendingEvent> raised;  // exits raised by callbacks
     std::vector<std::uint64_t> endedKeys;
-    std::vector<ContactPoint> eventContacts;
+    std::vector<ContactPoint> flippedContacts;  // b's view of the pair being delivered
     bool delivering = false;
 
     // Registration and placement (physics_world.cpp).
