@@ -194,14 +194,18 @@ void Swimmer::SwimPush(int move) {
 
 void Swimmer::LateUpdate() {
     if (!isActive || !bones_) return;
-    WarmHeadChain();
-    WarmBones(bones_->tail);
-    Node* head = Head.Get();
-    Node* jaw = head ? head->GetChild(0) : nullptr;
-    if (Node* tip = jaw ? jaw->GetChild(0) : nullptr) headPos = tip->position();
+    // Without a new pose nothing is turned and no bone need be read.
+    const bool fresh = PoseIsFresh();
+    if (fresh) {
+        WarmHeadChain();
+        WarmBones(bones_->tail);
+    }
+    UpdateHeadPos(fresh);
 
     if (traits_.reversible) reverse = Lerp(reverse, onInvert ? 180.0f : 0.0f, ang_T);
-    if (PoseIsFresh()) {
+    if (fresh) {
+        Node* head = Head.Get();
+        Node* jaw = head ? head->GetChild(0) : nullptr;
         const Bones& b = *bones_;
         // Body tilt about the model's own axes (the Root bone's parent is the model node),
         // then the turn about: pitching before the turn keeps a dive a dive when the body is
