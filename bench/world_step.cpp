@@ -40,6 +40,7 @@
 #include "platform/core/prefab.h"
 #include "platform/core/scene.h"
 #include "platform/math/math.h"
+#include "platform/physics/box_capsule_contact.h"
 #include "platform/physics/capsule_contact.h"
 #include "platform/physics/compound_contact.h"
 #include "platform/physics/compound_single_contact.h"
@@ -241,6 +242,7 @@ class BareBullet {
             physics_detail::RegisterTerrainContacts(dispatcher_);
             physics_detail::RegisterTriggerOverlaps(dispatcher_);
             physics_detail::RegisterCapsuleContacts(dispatcher_);
+            physics_detail::RegisterBoxCapsuleContacts(dispatcher_);
             physics_detail::RegisterCompoundContacts(dispatcher_);
             physics_detail::RegisterCompoundSingleContacts(dispatcher_);
         }

@@ -9,6 +9,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/node.h"
+#include "platform/physics/box_capsule_contact.h"
 #include "platform/physics/capsule_contact.h"
 #include "platform/physics/compound_contact.h"
 #include "platform/physics/compound_single_contact.h"
@@ -121,11 +122,12 @@ PhysicsWorld::Impl::Impl()
     gCompoundChildShapePairCallback = ChildPairCollides;
     gCompoundCompoundChildShapePairCallback = ChildPairCollides;
     // Zones against the terrain, trigger boxes and each other by our own tests
-    // (terrain_contact.h, trigger_overlap.h, capsule_contact.h, compound_contact.h,
-    // compound_single_contact.h).
+    // (terrain_contact.h, trigger_overlap.h, capsule_contact.h, box_capsule_contact.h,
+    // compound_contact.h, compound_single_contact.h).
     RegisterTerrainContacts(dispatcher);
     RegisterTriggerOverlaps(dispatcher);
     RegisterCapsuleContacts(dispatcher);
+    RegisterBoxCapsuleContacts(dispatcher);
     RegisterCompoundContacts(dispatcher);
     RegisterCompoundSingleContacts(dispatcher);
 }

@@ -1,6 +1,6 @@
-// Capsule against capsule or sphere by the closest points of their axes, judged against
-// Bullet's general convex test on the same poses: crossing, parallel, end to side and tilted,
-// touching, a little apart and well into each other.
+// Capsule against capsule, sphere or box by the closest points of their axes (a box's: its
+// inner box), judged against Bullet's general convex test on the same poses: crossing,
+// parallel, end to side and tilted, touching, a little apart and well into each other.
 #include <gtest/gtest.h>
 
 #include <btBulletDynamicsCommon.h>
@@ -10,11 +10,13 @@
 #include <memory>
 #include <string>
 
+#include "platform/physics/box_capsule_contact.h"
 #include "platform/physics/capsule_contact.h"
 
 namespace dinosim::physics_test {
 namespace {
 
+using physics_detail::RegisterBoxCapsuleContacts;
 using physics_detail::RegisterCapsuleContacts;
 
 struct Deepest {
@@ -28,7 +30,10 @@ Deepest Detect(bool ours, btCollisionShape& a, const btTransform& poseA, btColli
                const btTransform& poseB) {
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher(&config);
-    if (ours) RegisterCapsuleContacts(dispatcher);
+    if (ours) {
+        RegisterCapsuleContacts(dispatcher);
+        RegisterBoxCapsuleContacts(dispatcher);
+    }
     btDbvtBroadphase broadphase;
     btCollisionWorld world(&dispatcher, &broadphase, &config);
     btCompoundShape compoundA, compoundB;
@@ -64,7 +69,9 @@ TEST(CapsuleContact, MatchesBulletsClosestPoints) {
         [] { return std::make_unique<btCapsuleShapeZ>(0.3f, 1.4f); },
         [] { return std::make_unique<btCapsuleShapeX>(0.5f, 0.6f); },
         [] { return std::make_unique<btSphereShape>(0.4f); },
+        [] { return std::make_unique<btBoxShape>(btVector3(0.4f, 0.3f, 0.7f)); },
     };
+    constexpr int kSphere = 2, kBox = 3;
     const btTransform poseA(btQuaternion(btVector3(0.3f, 1, 0.2f).normalized(), 0.5f),
                             btVector3(1, 2, 3));
     struct Place {
@@ -78,9 +85,10 @@ TEST(CapsuleContact, MatchesBulletsClosestPoints) {
         {"end on", {0.1f, 0.2f, 1}, btQuaternion(btVector3(1, 0, 0), 1.5708f)},
         {"tilted", {0.6f, -0.5f, 0.4f}, btQuaternion(btVector3(1, 1, 0).normalized(), 0.8f)},
     };
-    for (int i = 0; i < 3; ++i) {
-        if (i == 2) continue;  // sphere-sphere keeps Bullet's algorithm
-        for (int j = 0; j < 3; ++j) {
+    for (int i = 0; i < 4; ++i) {
+        for (int j = 0; j < 4; ++j) {
+            // Spheres and boxes among themselves keep Bullet's algorithms.
+            if ((i == kSphere || i == kBox) && (j == kSphere || j == kBox)) continue;
             for (const Place& place : places) {
                 SCOPED_TRACE(std::to_string(i) + " against " + std::to_string(j) + ", " +
                              place.name);
@@ -108,6 +116,37 @@ TEST(CapsuleContact, MatchesBulletsClosestPoints) {
                     EXPECT_GT(ours.normal.dot(bullet.normal), std::cos(0.02f));
                 }
             }
+        }
+    }
+}
+
+// A capsule whose axis has sunk into a box's core is pushed out through the face that frees it
+// soonest, as deep as Bullet's penetration test finds, either way round.
+TEST(CapsuleContact, AnAxisSunkIntoABoxLeavesByTheNearestFace) {
+    const btTransform boxPose(btQuaternion(btVector3(0, 1, 0), 0.3f), btVector3(2, 1, -1));
+    struct Sunk {
+        const char* name;
+        btVector3 at;  // the capsule's centre in the box's frame
+        btQuaternion turn;
+    };
+    const Sunk cases[] = {
+        {"across, just under the top", {0.1f, 0.15f, 0.2f}, btQuaternion(btVector3(0, 1, 0), 1.2f)},
+        {"along, near a side", {0.25f, -0.05f, 0.1f}, btQuaternion::getIdentity()},
+    };
+    for (const Sunk& k : cases) {
+        for (const bool boxFirst : {true, false}) {
+            SCOPED_TRACE(std::string(k.name) + (boxFirst ? ", box first" : ", capsule first"));
+            btBoxShape box0(btVector3(0.4f, 0.3f, 0.7f)), box1(btVector3(0.4f, 0.3f, 0.7f));
+            btCapsuleShapeZ capsule0(0.1f, 0.8f), capsule1(0.1f, 0.8f);
+            const btTransform capsulePose = boxPose * btTransform(k.turn, k.at);
+            const Deepest bullet = boxFirst ? Detect(false, box0, boxPose, capsule0, capsulePose)
+                                            : Detect(false, capsule0, capsulePose, box0, boxPose);
+            const Deepest ours = boxFirst ? Detect(true, box1, boxPose, capsule1, capsulePose)
+                                          : Detect(true, capsule1, capsulePose, box1, boxPose);
+            ASSERT_TRUE(bullet.found);
+            ASSERT_TRUE(ours.found);
+            EXPECT_NEAR(ours.depth, bullet.depth, 0.005f);
+            EXPECT_GT(ours.normal.dot(bullet.normal), std::cos(0.05f));
         }
     }
 }
