@@ -21,6 +21,7 @@
 #include "platform/physics/contact_pairs.h"
 #include "platform/physics/physics_types.h"
 #include "platform/physics/physics_world.h"
+#include "platform/physics/touching_manifolds.h"
 
 namespace dinosim {
 class Node;
@@ -303,11 +304,11 @@ struct PhysicsWorld::Impl {
     PhysicsWorld::Stats stats;
 
     btDefaultCollisionConfiguration config;
-    btCollisionDispatcher dispatcher;
+    physics_detail::StepDispatcher dispatcher;
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     physics_detail::PairFilter pairFilter;
-    btDiscreteDynamicsWorld world;
+    physics_detail::StepWorld world;
 
     bool aabbsStale = false;
     bool pairsStale = false;            // the collision matrix changed

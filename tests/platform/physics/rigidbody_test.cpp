@@ -130,18 +130,25 @@ TEST_F(RigidbodyTest, FrozenAxesHoldUnderForceTorqueAndAPush) {
 }
 
 TEST_F(RigidbodyTest, KinematicBodyFollowsMovesAndPushesDynamicOnes) {
-    Node& pusher = StaticBox("pusher", {0, 1, 0}, {1, 1, 1});
-    Rigidbody& kinematic = pusher.AddComponent<Rigidbody>();
-    kinematic.SetKinematic(true);
-    Rigidbody& ball = SphereBody("ball", {1.2f, 1, 0});
-    for (int i = 1; i <= 25; ++i) {
-        kinematic.MovePosition({0.04f * i, 1, 0});
+    // A body asleep when the kinematic one comes is woken by the touch.
+    for (const bool asleep : {false, true}) {
+        SCOPED_TRACE(asleep ? "asleep" : "awake");
+        Node& pusher =
+            StaticBox(asleep ? "pusher2" : "pusher", {0, 1, asleep ? 10.0f : 0.0f}, {1, 1, 1});
+        Rigidbody& kinematic = pusher.AddComponent<Rigidbody>();
+        kinematic.SetKinematic(true);
+        Rigidbody& ball = SphereBody("ball", {1.2f, 1, asleep ? 10.0f : 0.0f});
         Step();
+        if (asleep) ball.Sleep();
+        for (int i = 1; i <= 25; ++i) {
+            kinematic.MovePosition({0.04f * i, 1, asleep ? 10.0f : 0.0f});
+            Step();
+        }
+        EXPECT_NEAR(pusher.position().x, 1.0f, 1e-5f);
+        EXPECT_FLOAT_EQ(pusher.position().y, 1);  // no gravity on a kinematic body
+        EXPECT_GT(ball.position().x, 1.2f + 0.2f);
+        EXPECT_GT(ball.velocity().x, 0);
     }
-    EXPECT_NEAR(pusher.position().x, 1.0f, 1e-5f);
-    EXPECT_FLOAT_EQ(pusher.position().y, 1);  // no gravity on a kinematic body
-    EXPECT_GT(ball.position().x, 1.2f + 0.2f);
-    EXPECT_GT(ball.velocity().x, 0);
 }
 
 TEST_F(RigidbodyTest, MovingTheNodeTeleportsTheBody) {
