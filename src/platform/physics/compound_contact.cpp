@@ -9,8 +9,10 @@
 #include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
 #include <BulletCollision/CollisionShapes/btCompoundShape.h>
 
+#include <utility>
 #include <vector>
 
+#include "platform/physics/kept_child_algorithms.h"
 #include "platform/physics/zone_algorithm.h"
 
 namespace dinosim::physics_detail {
@@ -23,12 +25,6 @@ struct PlacedZone {
     const btCollisionShape* shape = nullptr;
     int index = -1;
 };
-
-bool BoxesMeet(const btVector3& min0, const btVector3& max0, const btVector3& min1,
-               const btVector3& max1) {
-    return min0.x() <= max1.x() && min1.x() <= max0.x() && min0.y() <= max1.y() &&
-           min1.y() <= max0.y() && min0.z() <= max1.z() && min1.z() <= max0.z();
-}
 
 // Places zone `index` of `compound` at `pose`, its box grown by `margin`.
 void PlaceZone(const btCompoundShape& compound, const btTransform& pose, int index, btScalar margin,
@@ -63,7 +59,7 @@ class CompoundContactAlgorithm final : public btActivatingCollisionAlgorithm {
                              const btCollisionObjectWrapper* body0,
                              const btCollisionObjectWrapper* body1, bool)
         : btActivatingCollisionAlgorithm(ci, body0, body1) {}
-    ~CompoundContactAlgorithm() override { DropAll(); }
+    ~CompoundContactAlgorithm() override { pairs_.DropAll(*m_dispatcher); }
 
     static bool Handles(const btCollisionObjectWrapper*, const btCollisionObjectWrapper*, bool) {
         return true;
@@ -75,7 +71,7 @@ class CompoundContactAlgorithm final : public btActivatingCollisionAlgorithm {
     }
 
     void getAllContactManifolds(btManifoldArray& manifolds) override {
-        for (const ChildPair& pair : pairs_) pair.algorithm->getAllContactManifolds(manifolds);
+        pairs_.GetAllContactManifolds(manifolds);
     }
 
     void processCollision(const btCollisionObjectWrapper* body0,
@@ -86,7 +82,7 @@ class CompoundContactAlgorithm final : public btActivatingCollisionAlgorithm {
         // Zones added or removed: the child indices mean other zones now.
         if (compound0.getUpdateRevision() != revision0_ ||
             compound1.getUpdateRevision() != revision1_) {
-            DropAll();
+            pairs_.DropAll(*m_dispatcher);
             revision0_ = compound0.getUpdateRevision();
             revision1_ = compound1.getUpdateRevision();
         }
@@ -106,15 +102,15 @@ class CompoundContactAlgorithm final : public btActivatingCollisionAlgorithm {
         max1In0 += grow;
         compound0.getAabb(btTransform::getIdentity(), own0Min, own0Max);
         if (!BoxesMeet(own0Min, own0Max, min1In0, max1In0)) {
-            if (!query) DropAll();
+            if (!query) pairs_.DropAll(*m_dispatcher);
             return;
         }
         compound0.getAabb(pose1.inverseTimes(pose0), min0In1, max0In1);
         min0In1 -= grow;
         max0In1 += grow;
-        RefreshManifolds(*out);
+        pairs_.RefreshManifolds(*out);
 
-        for (ChildPair& pair : pairs_) pair.seen = false;
+        pairs_.StartStep();
         const btCollisionObjectWrapper* formerWrap0 = out->getBody0Wrap();
         const btCollisionObjectWrapper* formerWrap1 = out->getBody1Wrap();
         const int count0 = compound0.getNumChildShapes(), count1 = compound1.getNumChildShapes();
@@ -151,83 +147,29 @@ class CompoundContactAlgorithm final : public btActivatingCollisionAlgorithm {
                     btCollisionAlgorithm* algorithm =
                         query ? m_dispatcher->findAlgorithm(&wrap0, &wrap1, nullptr,
                                                             BT_CLOSEST_POINT_ALGORITHMS)
-                              : Kept(wrap0, wrap1);
+                              : pairs_.Kept({z0.index, z1.index}, [&] {
+                                    return m_dispatcher->findAlgorithm(&wrap0, &wrap1, nullptr,
+                                                                       BT_CONTACT_POINT_ALGORITHMS);
+                                });
                     out->setBody0Wrap(&wrap0);
                     out->setBody1Wrap(&wrap1);
                     out->setShapeIdentifiersA(-1, z0.index);
                     out->setShapeIdentifiersB(-1, z1.index);
                     algorithm->processCollision(&wrap0, &wrap1, info, out);
-                    if (query) Free(algorithm);
+                    if (query) Pairs::Free(*m_dispatcher, algorithm);
                 }
             }
         }
         out->setBody0Wrap(formerWrap0);
         out->setBody1Wrap(formerWrap1);
-        if (!query) DropUnseen();
+        if (!query) pairs_.DropUnseen(*m_dispatcher);
     }
 
   private:
-    struct ChildPair {
-        int index0, index1;
-        btCollisionAlgorithm* algorithm;
-        bool seen;
-    };
+    // By both zones' child indices.
+    using Pairs = KeptChildAlgorithms<std::pair<int, int>>;
 
-    // The algorithm kept for these two zones, made when their boxes first meet.
-    btCollisionAlgorithm* Kept(const btCollisionObjectWrapper& wrap0,
-                               const btCollisionObjectWrapper& wrap1) {
-        for (ChildPair& pair : pairs_) {
-            if (pair.index0 == wrap0.m_index && pair.index1 == wrap1.m_index) {
-                pair.seen = true;
-                return pair.algorithm;
-            }
-        }
-        btCollisionAlgorithm* algorithm =
-            m_dispatcher->findAlgorithm(&wrap0, &wrap1, nullptr, BT_CONTACT_POINT_ALGORITHMS);
-        pairs_.push_back({wrap0.m_index, wrap1.m_index, algorithm, true});
-        return algorithm;
-    }
-
-    // Points the bodies have moved away from leave every manifold before new ones come in, also
-    // those of zone pairs about to be dropped.
-    void RefreshManifolds(btManifoldResult& out) {
-        for (const ChildPair& pair : pairs_) {
-            manifolds_.resize(0);
-            pair.algorithm->getAllContactManifolds(manifolds_);
-            for (int m = 0; m < manifolds_.size(); ++m) {
-                if (manifolds_[m]->getNumContacts() == 0) continue;
-                out.setPersistentManifold(manifolds_[m]);
-                out.refreshContactPoints();
-                out.setPersistentManifold(nullptr);
-            }
-        }
-    }
-
-    // Zone pairs whose boxes no longer meet lose their algorithm (and with it their manifold).
-    void DropUnseen() {
-        std::size_t kept = 0;
-        for (ChildPair& pair : pairs_) {
-            if (pair.seen) {
-                pairs_[kept++] = pair;
-            } else {
-                Free(pair.algorithm);
-            }
-        }
-        pairs_.resize(kept);
-    }
-
-    void DropAll() {
-        for (ChildPair& pair : pairs_) Free(pair.algorithm);
-        pairs_.clear();
-    }
-
-    void Free(btCollisionAlgorithm* algorithm) {
-        algorithm->~btCollisionAlgorithm();
-        m_dispatcher->freeCollisionAlgorithm(algorithm);
-    }
-
-    std::vector<ChildPair> pairs_;  // grows only when more zones touch than ever before
-    btManifoldArray manifolds_;     // scratch for the refresh, kept so it allocates once
+    Pairs pairs_;
     int revision0_ = -1, revision1_ = -1;
 };
 

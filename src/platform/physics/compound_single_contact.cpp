@@ -6,16 +6,11 @@
 
 #include <vector>
 
+#include "platform/physics/kept_child_algorithms.h"
 #include "platform/physics/zone_algorithm.h"
 
 namespace dinosim::physics_detail {
 namespace {
-
-bool BoxesMeet(const btVector3& min0, const btVector3& max0, const btVector3& min1,
-               const btVector3& max1) {
-    return min0.x() <= max1.x() && min1.x() <= max0.x() && min0.y() <= max1.y() &&
-           min1.y() <= max0.y() && min0.z() <= max1.z() && min1.z() <= max0.z();
-}
 
 class CompoundSingleAlgorithm final : public btActivatingCollisionAlgorithm {
   public:
@@ -23,7 +18,7 @@ class CompoundSingleAlgorithm final : public btActivatingCollisionAlgorithm {
                             const btCollisionObjectWrapper* body0,
                             const btCollisionObjectWrapper* body1, bool swapped)
         : btActivatingCollisionAlgorithm(ci, body0, body1), swapped_(swapped) {}
-    ~CompoundSingleAlgorithm() override { DropAll(); }
+    ~CompoundSingleAlgorithm() override { children_.DropAll(*m_dispatcher); }
 
     static bool Handles(const btCollisionObjectWrapper*, const btCollisionObjectWrapper*, bool) {
         return true;
@@ -35,7 +30,7 @@ class CompoundSingleAlgorithm final : public btActivatingCollisionAlgorithm {
     }
 
     void getAllContactManifolds(btManifoldArray& manifolds) override {
-        for (const Child& child : children_) child.algorithm->getAllContactManifolds(manifolds);
+        children_.GetAllContactManifolds(manifolds);
     }
 
     void processCollision(const btCollisionObjectWrapper* body0,
@@ -48,13 +43,13 @@ class CompoundSingleAlgorithm final : public btActivatingCollisionAlgorithm {
         const btCollisionShape* other = otherWrap->getCollisionShape();
         // Zones added or removed: the child indices mean other zones now.
         if (compound.getUpdateRevision() != revision_) {
-            DropAll();
+            children_.DropAll(*m_dispatcher);
             revision_ = compound.getUpdateRevision();
         }
         // A closest-points query (not the step) asks with a distance and keeps nothing.
         const btScalar margin = out->m_closestPointDistanceThreshold;
         const bool query = margin > 0;
-        RefreshManifolds(*out);
+        children_.RefreshManifolds(*out);
 
         btVector3 otherMin, otherMax;
         other->getAabb(otherWrap->getWorldTransform(), otherMin, otherMax);
@@ -64,7 +59,7 @@ class CompoundSingleAlgorithm final : public btActivatingCollisionAlgorithm {
         const bool compoundFirst = out->getBody0Internal() == compoundObject;
         const btCollisionObjectWrapper* formerWrap =
             compoundFirst ? out->getBody0Wrap() : out->getBody1Wrap();
-        for (Child& child : children_) child.seen = false;
+        children_.StartStep();
         const int count = compound.getNumChildShapes();
         for (int i = 0; i < count; ++i) {
             const btCollisionShape* shape = compound.getChildShape(i);
@@ -78,7 +73,10 @@ class CompoundSingleAlgorithm final : public btActivatingCollisionAlgorithm {
             btCollisionAlgorithm* algorithm =
                 query ? m_dispatcher->findAlgorithm(&wrap, otherWrap, nullptr,
                                                     BT_CLOSEST_POINT_ALGORITHMS)
-                      : Kept(wrap, otherWrap);
+                      : children_.Kept(i, [&] {
+                            return m_dispatcher->findAlgorithm(&wrap, otherWrap, nullptr,
+                                                               BT_CONTACT_POINT_ALGORITHMS);
+                        });
             if (compoundFirst) {
                 out->setBody0Wrap(&wrap);
                 out->setShapeIdentifiersA(-1, i);
@@ -87,80 +85,21 @@ class CompoundSingleAlgorithm final : public btActivatingCollisionAlgorithm {
                 out->setShapeIdentifiersB(-1, i);
             }
             algorithm->processCollision(&wrap, otherWrap, info, out);
-            if (query) Free(algorithm);
+            if (query) Children::Free(*m_dispatcher, algorithm);
         }
         if (compoundFirst) {
             out->setBody0Wrap(formerWrap);
         } else {
             out->setBody1Wrap(formerWrap);
         }
-        if (!query) DropUnseen();
+        if (!query) children_.DropUnseen(*m_dispatcher);
     }
 
   private:
-    struct Child {
-        int index;
-        btCollisionAlgorithm* algorithm;
-        bool seen;
-    };
-
-    // The algorithm kept for this zone, made when its box first meets the other shape's.
-    btCollisionAlgorithm* Kept(const btCollisionObjectWrapper& wrap,
-                               const btCollisionObjectWrapper* otherWrap) {
-        for (Child& child : children_) {
-            if (child.index == wrap.m_index) {
-                child.seen = true;
-                return child.algorithm;
-            }
-        }
-        btCollisionAlgorithm* algorithm =
-            m_dispatcher->findAlgorithm(&wrap, otherWrap, nullptr, BT_CONTACT_POINT_ALGORITHMS);
-        children_.push_back({wrap.m_index, algorithm, true});
-        return algorithm;
-    }
-
-    // Points the bodies have moved away from leave every manifold before new ones come in, also
-    // those of zones about to be dropped.
-    void RefreshManifolds(btManifoldResult& out) {
-        for (const Child& child : children_) {
-            manifolds_.resize(0);
-            child.algorithm->getAllContactManifolds(manifolds_);
-            for (int m = 0; m < manifolds_.size(); ++m) {
-                if (manifolds_[m]->getNumContacts() == 0) continue;
-                out.setPersistentManifold(manifolds_[m]);
-                out.refreshContactPoints();
-                out.setPersistentManifold(nullptr);
-            }
-        }
-    }
-
-    // Zones whose box no longer meets the other shape's (or that the filter now keeps off it)
-    // lose their algorithm, and with it their manifold.
-    void DropUnseen() {
-        std::size_t kept = 0;
-        for (Child& child : children_) {
-            if (child.seen) {
-                children_[kept++] = child;
-            } else {
-                Free(child.algorithm);
-            }
-        }
-        children_.resize(kept);
-    }
-
-    void DropAll() {
-        for (Child& child : children_) Free(child.algorithm);
-        children_.clear();
-    }
-
-    void Free(btCollisionAlgorithm* algorithm) {
-        algorithm->~btCollisionAlgorithm();
-        m_dispatcher->freeCollisionAlgorithm(algorithm);
-    }
+    using Children = KeptChildAlgorithms<int>;  // by the zone's child index
 
     bool swapped_;
-    std::vector<Child> children_;  // grows only when more zones touch than ever before
-    btManifoldArray manifolds_;    // scratch for the refresh, kept so it allocates once
+    Children children_;
     int revision_ = -1;
 };
 
