@@ -62,10 +62,6 @@ class BoxCapsuleAlgorithm final : public ZoneAlgorithm {
                         const btCollisionObjectWrapper* body1, bool swapped)
         : ZoneAlgorithm(ci, body0, body1), swapped_(swapped) {}
 
-    static bool Handles(const btCollisionObjectWrapper*, const btCollisionObjectWrapper*, bool) {
-        return true;
-    }
-
     void processCollision(const btCollisionObjectWrapper* body0,
                           const btCollisionObjectWrapper* body1, const btDispatcherInfo&,
                           btManifoldResult* out) override {

@@ -42,10 +42,6 @@ class CapsuleContactAlgorithm final : public ZoneAlgorithm {
                             const btCollisionObjectWrapper* body1, bool)
         : ZoneAlgorithm(ci, body0, body1) {}
 
-    static bool Handles(const btCollisionObjectWrapper*, const btCollisionObjectWrapper*, bool) {
-        return true;
-    }
-
     void processCollision(const btCollisionObjectWrapper* body0,
                           const btCollisionObjectWrapper* body1, const btDispatcherInfo&,
                           btManifoldResult* out) override {

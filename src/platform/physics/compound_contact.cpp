@@ -53,26 +53,13 @@ bool MayReach(const btCompoundShape& compound, int index, const btVector3& min,
 // The zones of one side are placed a handful at a time on the stack: a creature has 5-15.
 constexpr int kZonesAtATime = 32;
 
-class CompoundContactAlgorithm final : public btActivatingCollisionAlgorithm {
+// Keeps a child algorithm per pair of zones, by both zones' child indices.
+class CompoundContactAlgorithm final : public CompoundZoneAlgorithm<std::pair<int, int>> {
   public:
     CompoundContactAlgorithm(const btCollisionAlgorithmConstructionInfo& ci,
                              const btCollisionObjectWrapper* body0,
                              const btCollisionObjectWrapper* body1, bool)
-        : btActivatingCollisionAlgorithm(ci, body0, body1) {}
-    ~CompoundContactAlgorithm() override { pairs_.DropAll(*m_dispatcher); }
-
-    static bool Handles(const btCollisionObjectWrapper*, const btCollisionObjectWrapper*, bool) {
-        return true;
-    }
-
-    btScalar calculateTimeOfImpact(btCollisionObject*, btCollisionObject*, const btDispatcherInfo&,
-                                   btManifoldResult*) override {
-        return 1;  // fast bodies are caught by the world's swept-sphere test, not here
-    }
-
-    void getAllContactManifolds(btManifoldArray& manifolds) override {
-        pairs_.GetAllContactManifolds(manifolds);
-    }
+        : CompoundZoneAlgorithm(ci, body0, body1) {}
 
     void processCollision(const btCollisionObjectWrapper* body0,
                           const btCollisionObjectWrapper* body1, const btDispatcherInfo& info,
@@ -82,7 +69,7 @@ class CompoundContactAlgorithm final : public btActivatingCollisionAlgorithm {
         // Zones added or removed: the child indices mean other zones now.
         if (compound0.getUpdateRevision() != revision0_ ||
             compound1.getUpdateRevision() != revision1_) {
-            pairs_.DropAll(*m_dispatcher);
+            kept_.DropAll(*m_dispatcher);
             revision0_ = compound0.getUpdateRevision();
             revision1_ = compound1.getUpdateRevision();
         }
@@ -102,15 +89,15 @@ class CompoundContactAlgorithm final : public btActivatingCollisionAlgorithm {
         max1In0 += grow;
         compound0.getAabb(btTransform::getIdentity(), own0Min, own0Max);
         if (!BoxesMeet(own0Min, own0Max, min1In0, max1In0)) {
-            if (!query) pairs_.DropAll(*m_dispatcher);
+            if (!query) kept_.DropAll(*m_dispatcher);
             return;
         }
         compound0.getAabb(pose1.inverseTimes(pose0), min0In1, max0In1);
         min0In1 -= grow;
         max0In1 += grow;
-        pairs_.RefreshManifolds(*out);
+        kept_.RefreshManifolds(*out);
 
-        pairs_.StartStep();
+        kept_.StartStep();
         const btCollisionObjectWrapper* formerWrap0 = out->getBody0Wrap();
         const btCollisionObjectWrapper* formerWrap1 = out->getBody1Wrap();
         const int count0 = compound0.getNumChildShapes(), count1 = compound1.getNumChildShapes();
@@ -147,7 +134,7 @@ class CompoundContactAlgorithm final : public btActivatingCollisionAlgorithm {
                     btCollisionAlgorithm* algorithm =
                         query ? m_dispatcher->findAlgorithm(&wrap0, &wrap1, nullptr,
                                                             BT_CLOSEST_POINT_ALGORITHMS)
-                              : pairs_.Kept({z0.index, z1.index}, [&] {
+                              : kept_.Kept({z0.index, z1.index}, [&] {
                                     return m_dispatcher->findAlgorithm(&wrap0, &wrap1, nullptr,
                                                                        BT_CONTACT_POINT_ALGORITHMS);
                                 });
@@ -156,20 +143,16 @@ class CompoundContactAlgorithm final : public btActivatingCollisionAlgorithm {
                     out->setShapeIdentifiersA(-1, z0.index);
                     out->setShapeIdentifiersB(-1, z1.index);
                     algorithm->processCollision(&wrap0, &wrap1, info, out);
-                    if (query) Pairs::Free(*m_dispatcher, algorithm);
+                    if (query) Children::Free(*m_dispatcher, algorithm);
                 }
             }
         }
         out->setBody0Wrap(formerWrap0);
         out->setBody1Wrap(formerWrap1);
-        if (!query) pairs_.DropUnseen(*m_dispatcher);
+        if (!query) kept_.DropUnseen(*m_dispatcher);
     }
 
   private:
-    // By both zones' child indices.
-    using Pairs = KeptChildAlgorithms<std::pair<int, int>>;
-
-    Pairs pairs_;
     int revision0_ = -1, revision1_ = -1;
 };
 

@@ -12,26 +12,13 @@
 namespace dinosim::physics_detail {
 namespace {
 
-class CompoundSingleAlgorithm final : public btActivatingCollisionAlgorithm {
+// Keeps a child algorithm per zone, by the zone's child index.
+class CompoundSingleAlgorithm final : public CompoundZoneAlgorithm<int> {
   public:
     CompoundSingleAlgorithm(const btCollisionAlgorithmConstructionInfo& ci,
                             const btCollisionObjectWrapper* body0,
                             const btCollisionObjectWrapper* body1, bool swapped)
-        : btActivatingCollisionAlgorithm(ci, body0, body1), swapped_(swapped) {}
-    ~CompoundSingleAlgorithm() override { children_.DropAll(*m_dispatcher); }
-
-    static bool Handles(const btCollisionObjectWrapper*, const btCollisionObjectWrapper*, bool) {
-        return true;
-    }
-
-    btScalar calculateTimeOfImpact(btCollisionObject*, btCollisionObject*, const btDispatcherInfo&,
-                                   btManifoldResult*) override {
-        return 1;  // fast bodies are caught by the world's swept-sphere test, not here
-    }
-
-    void getAllContactManifolds(btManifoldArray& manifolds) override {
-        children_.GetAllContactManifolds(manifolds);
-    }
+        : CompoundZoneAlgorithm(ci, body0, body1), swapped_(swapped) {}
 
     void processCollision(const btCollisionObjectWrapper* body0,
                           const btCollisionObjectWrapper* body1, const btDispatcherInfo& info,
@@ -43,13 +30,13 @@ class CompoundSingleAlgorithm final : public btActivatingCollisionAlgorithm {
         const btCollisionShape* other = otherWrap->getCollisionShape();
         // Zones added or removed: the child indices mean other zones now.
         if (compound.getUpdateRevision() != revision_) {
-            children_.DropAll(*m_dispatcher);
+            kept_.DropAll(*m_dispatcher);
             revision_ = compound.getUpdateRevision();
         }
         // A closest-points query (not the step) asks with a distance and keeps nothing.
         const btScalar margin = out->m_closestPointDistanceThreshold;
         const bool query = margin > 0;
-        children_.RefreshManifolds(*out);
+        kept_.RefreshManifolds(*out);
 
         btVector3 otherMin, otherMax;
         other->getAabb(otherWrap->getWorldTransform(), otherMin, otherMax);
@@ -59,7 +46,7 @@ class CompoundSingleAlgorithm final : public btActivatingCollisionAlgorithm {
         const bool compoundFirst = out->getBody0Internal() == compoundObject;
         const btCollisionObjectWrapper* formerWrap =
             compoundFirst ? out->getBody0Wrap() : out->getBody1Wrap();
-        children_.StartStep();
+        kept_.StartStep();
         const int count = compound.getNumChildShapes();
         for (int i = 0; i < count; ++i) {
             const btCollisionShape* shape = compound.getChildShape(i);
@@ -73,7 +60,7 @@ class CompoundSingleAlgorithm final : public btActivatingCollisionAlgorithm {
             btCollisionAlgorithm* algorithm =
                 query ? m_dispatcher->findAlgorithm(&wrap, otherWrap, nullptr,
                                                     BT_CLOSEST_POINT_ALGORITHMS)
-                      : children_.Kept(i, [&] {
+                      : kept_.Kept(i, [&] {
                             return m_dispatcher->findAlgorithm(&wrap, otherWrap, nullptr,
                                                                BT_CONTACT_POINT_ALGORITHMS);
                         });
@@ -92,14 +79,11 @@ class CompoundSingleAlgorithm final : public btActivatingCollisionAlgorithm {
         } else {
             out->setBody1Wrap(formerWrap);
         }
-        if (!query) children_.DropUnseen(*m_dispatcher);
+        if (!query) kept_.DropUnseen(*m_dispatcher);
     }
 
   private:
-    using Children = KeptChildAlgorithms<int>;  // by the zone's child index
-
     bool swapped_;
-    Children children_;
     int revision_ = -1;
 };
 

@@ -11,6 +11,8 @@
 #include <cstddef>
 #include <vector>
 
+#include "platform/physics/zone_algorithm.h"
+
 namespace dinosim::physics_detail {
 
 inline bool BoxesMeet(const btVector3& min0, const btVector3& max0, const btVector3& min1,
@@ -95,6 +97,23 @@ class KeptChildAlgorithms {
 
     std::vector<Child> children_;  // grows only when more children touch than ever before
     btManifoldArray manifolds_;    // scratch for the refresh, kept so it allocates once
+};
+
+// A compound's algorithm that keeps one child algorithm per Key; its manifolds are theirs.
+template <class Key>
+class CompoundZoneAlgorithm : public OwnAlgorithm {
+  public:
+    ~CompoundZoneAlgorithm() override { kept_.DropAll(*m_dispatcher); }
+
+    void getAllContactManifolds(btManifoldArray& manifolds) override {
+        kept_.GetAllContactManifolds(manifolds);
+    }
+
+  protected:
+    using OwnAlgorithm::OwnAlgorithm;
+    using Children = KeptChildAlgorithms<Key>;
+
+    Children kept_;
 };
 
 }  // namespace dinosim::physics_detail

@@ -16,12 +16,24 @@
 
 namespace dinosim::physics_detail {
 
-class ZoneAlgorithm : public btActivatingCollisionAlgorithm {
+// What every one of our algorithms answers alike.
+class OwnAlgorithm : public btActivatingCollisionAlgorithm {
   public:
+    // Every pair it is registered for; an algorithm for some of them hides this with its own.
+    static bool Handles(const btCollisionObjectWrapper*, const btCollisionObjectWrapper*, bool) {
+        return true;
+    }
     btScalar calculateTimeOfImpact(btCollisionObject*, btCollisionObject*, const btDispatcherInfo&,
                                    btManifoldResult*) override {
         return 1;  // fast bodies are caught by the world's swept-sphere test, not here
     }
+
+  protected:
+    using btActivatingCollisionAlgorithm::btActivatingCollisionAlgorithm;
+};
+
+class ZoneAlgorithm : public OwnAlgorithm {
+  public:
     void getAllContactManifolds(btManifoldArray& manifolds) override {
         if (manifold_ && ownManifold_) manifolds.push_back(manifold_);
     }
@@ -29,7 +41,7 @@ class ZoneAlgorithm : public btActivatingCollisionAlgorithm {
   protected:
     ZoneAlgorithm(const btCollisionAlgorithmConstructionInfo& ci,
                   const btCollisionObjectWrapper* body0, const btCollisionObjectWrapper* body1)
-        : btActivatingCollisionAlgorithm(ci, body0, body1), manifold_(ci.m_manifold) {
+        : OwnAlgorithm(ci, body0, body1), manifold_(ci.m_manifold) {
         if (!manifold_) {
             manifold_ = m_dispatcher->getNewManifold(body0->getCollisionObject(),
                                                      body1->getCollisionObject());
