@@ -24,6 +24,7 @@
 #include "platform/input/scripted_input_backend.h"
 #include "platform/input/touch_controls.h"
 #include "platform/io/assets_directory.h"
+#include "platform/io/kept_file.h"
 #include "platform/io/printable.h"
 #include "platform/physics/physics_world.h"
 #include "platform/prefs/data_directory.h"
@@ -132,6 +133,8 @@ int RunGame(const CommandLine& options, std::string& error) {
     }
 
     Prefs::Initialise(dataDir);
+    // Content that is dear to make (the species' clips) is kept for the next start.
+    SetKeptFilesDirectory(dataDir / "cache");
 
     // The window outlives the engine: renderers and the input backend refer to it.
     std::unique_ptr<Window> window;

@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/core/digest.h"
 #include "platform/io/assets_directory.h"
 #include "platform/io/input_file.h"
 #include "platform/io/json_text.h"
@@ -272,8 +273,7 @@ bool ReadPushes(FieldReader& parent, const SpeciesData& s, Pushes& p) {
     if (!object) return false;
     FieldReader r(parent.ctx(), *object, "pushes.");
     if (!r.OnlyKnownKeys({"walk", "run", "back", "strafe", "swimBack", "swimForward", "swimSide",
-                          "swimFast", "stranded", "swimBone", "takeoff", "flight",
-                          "flightPitch"}))
+                          "swimFast", "stranded", "swimBone", "takeoff", "flight", "flightPitch"}))
         return false;
     constexpr Bounds kPush = Positive(1000);
     constexpr Bounds kOptionalPush = NonNegative(1000);
@@ -304,8 +304,7 @@ bool ReadPushes(FieldReader& parent, const SpeciesData& s, Pushes& p) {
             return false;
     } else {
         constexpr std::string_view kWhy = "only species that can swim have swimming pushes";
-        for (std::string_view key :
-             {"swimBack", "swimForward", "swimSide", "swimFast", "swimBone"})
+        for (std::string_view key : {"swimBack", "swimForward", "swimSide", "swimFast", "swimBone"})
             if (!r.Forbid(key, kWhy)) return false;
     }
 
@@ -486,6 +485,7 @@ bool ParseSpeciesText(std::string_view text, std::string_view source, std::strin
     }
 
     std::vector<SpeciesData> added;
+    const std::uint64_t digest = Digest().Add(text.data(), text.size()).value();
     const std::size_t count = single ? 1 : document.size();
     for (std::size_t i = 0; i < count; ++i) {
         const json& object = single ? document : document[i];
@@ -505,6 +505,7 @@ bool ParseSpeciesText(std::string_view text, std::string_view source, std::strin
             return ctx.Fail("name",
                             "duplicate species, already loaded from " + previous->sourceFile);
         s.sourceFile = std::string(source);
+        s.sourceDigest = digest;
         added.push_back(std::move(s));
     }
     for (auto& s : added) out.push_back(std::move(s));

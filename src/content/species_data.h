@@ -196,6 +196,9 @@ struct SpeciesData {
     std::vector<BodyFeature> features;
 
     std::string sourceFile;  // the file (or source name) it was read from
+    // A digest of the text it was read from (0 when made in code): content made from the
+    // species and kept between runs is used only while this stays the same.
+    std::uint64_t sourceDigest = 0;
 
     bool HasFeature(BodyFeature feature) const;
 };

@@ -1,5 +1,6 @@
 #include "content/animation/species_clips.h"
 
+#include "content/animation/clip_cache.h"
 #include "content/animation/clip_kinds.h"
 #include "content/animation/rig.h"
 
@@ -18,10 +19,11 @@ const anim::ClipKind* FindKind(std::string_view kind) {
 
 }  // namespace
 
-SpeciesClips::SpeciesClips(const SpeciesData& species)
+SpeciesClips::SpeciesClips(const SpeciesData& species, const ClipCache* cache)
     : species_(species),
       layout_(MakeSkeletonLayout(species_)),
-      rig_(std::make_unique<anim::Rig>(anim::MakeRig(layout_, species_))) {}
+      rig_(std::make_unique<anim::Rig>(anim::MakeRig(layout_, species_))),
+      kept_(cache) {}
 
 SpeciesClips::~SpeciesClips() = default;
 
@@ -37,7 +39,8 @@ AnimationClipPtr SpeciesClips::Get(std::string_view kind, std::string& error) {
                 std::string(BodyPlanName(species_.bodyPlan)) + "'";
         return nullptr;
     }
-    AnimationClipPtr clip = k->make(*rig_, kind);
+    AnimationClipPtr clip = kept_ ? kept_->Find(species_, kind) : nullptr;
+    if (!clip) clip = k->make(*rig_, kind);
     cache_.emplace(std::string(kind), clip);
     return clip;
 }

@@ -25,9 +25,12 @@ namespace anim {
 struct Rig;
 }
 
+class ClipCache;
+
 class SpeciesClips {
   public:
-    explicit SpeciesClips(const SpeciesData& species);
+    // With a `cache`, clips it keeps for the species are taken from it instead of made.
+    explicit SpeciesClips(const SpeciesData& species, const ClipCache* cache = nullptr);
     ~SpeciesClips();
     SpeciesClips(const SpeciesClips&) = delete;
     SpeciesClips& operator=(const SpeciesClips&) = delete;
@@ -37,11 +40,14 @@ class SpeciesClips {
     AnimationClipPtr Get(std::string_view kind, std::string& error);
 
     const SkeletonLayout& layout() const { return layout_; }
+    // Every clip handed out so far, by kind.
+    const std::map<std::string, AnimationClipPtr, std::less<>>& clips() const { return cache_; }
 
   private:
     SpeciesData species_;
     SkeletonLayout layout_;
     std::unique_ptr<anim::Rig> rig_;
+    const ClipCache* kept_ = nullptr;
     std::map<std::string, AnimationClipPtr, std::less<>> cache_;
 };
 

@@ -282,7 +282,7 @@ bool ControllerLibrary::StateNames(const SpeciesData& species, std::vector<std::
 }
 
 bool ControllerLibrary::Build(const SpeciesData& species, SpeciesController& out,
-                              std::string& error) const {
+                              std::string& error, const ClipCache* cache) const {
     const ControllerFamily* family = FamilyOf(species.name);
     if (!family) {
         error = "species " + Quote(species.name) + ": no controller family lists it";
@@ -311,7 +311,7 @@ bool ControllerLibrary::Build(const SpeciesData& species, SpeciesController& out
 
     SpeciesController built;
     built.family = family->file;
-    SpeciesClips clips(species);
+    SpeciesClips clips(species, cache);
     for (const FamilyState& s : family->states) {
         if (!present.count(s.name)) continue;
         std::string kind = s.clip;
@@ -390,6 +390,7 @@ bool ControllerLibrary::Build(const SpeciesData& species, SpeciesController& out
         return false;
     }
     built.domain = ParameterDomainOf(species);
+    built.clips = clips.clips();
     out = std::move(built);
     return true;
 }

@@ -20,6 +20,7 @@
 // show every state is reachable and no state traps the creature.
 
 #include <filesystem>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -75,7 +76,11 @@ struct SpeciesController {
     std::vector<StateRest> rests;     // per state, same order
     ParameterDomain domain;
     std::string family;  // the family file it came from
+    // The clips its states play, by clip kind (each once).
+    std::map<std::string, AnimationClipPtr, std::less<>> clips;
 };
+
+class ClipCache;
 
 class ControllerLibrary {
   public:
@@ -87,8 +92,10 @@ class ControllerLibrary {
 
     const ControllerFamily* FamilyOf(std::string_view species) const;
 
-    // Resolves and builds the species' controller with its clips.
-    bool Build(const SpeciesData& species, SpeciesController& out, std::string& error) const;
+    // Resolves and builds the species' controller with its clips (those `cache` keeps for the
+    // species are taken from it).
+    bool Build(const SpeciesData& species, SpeciesController& out, std::string& error,
+               const ClipCache* cache = nullptr) const;
     // The full state names the species' controller will have (no clips are made).
     bool StateNames(const SpeciesData& species, std::vector<std::string>& out,
                     std::string& error) const;

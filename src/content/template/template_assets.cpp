@@ -6,14 +6,18 @@
 #include "content/sound/voice_sounds.h"
 #include "content/texture/eye_textures.h"
 #include "content/texture/skin_textures.h"
+#include "platform/core/log.h"
 #include "platform/core/parallel_for.h"
+#include "platform/io/kept_file.h"
 #include "platform/render/mesh.h"
 #include "platform/render/texture.h"
 
 namespace dinosim {
 
 TemplateAssets& TemplateAssets::Shared() {
-    static TemplateAssets assets;
+    // Never destroyed: the process's content lives until it exits, and freeing tens of
+    // thousands of clip curves one by one on the way out only delays the exit.
+    static TemplateAssets& assets = *new TemplateAssets;
     return assets;
 }
 
@@ -75,9 +79,29 @@ AnimatorControllerPtr TemplateAssets::Controller(const SpeciesData& species, std
     if (it != controllers_.end()) return it->second;
     if (!LoadLibrary(error)) return nullptr;
     SpeciesController built;
-    if (!library_->Build(species, built, error)) return nullptr;
+    if (!library_->Build(species, built, error, OpenClipCache())) return nullptr;
     controllers_.emplace(species.name, built.controller);
+    KeepClips(species, built);
+    SaveClipCache();
     return built.controller;
+}
+
+const ClipCache* TemplateAssets::OpenClipCache() {
+    if (!clipCache_ && !KeptFilesDirectory().empty())
+        clipCache_ = std::make_unique<ClipCache>(ClipCache::Open());
+    return clipCache_.get();
+}
+
+void TemplateAssets::KeepClips(const SpeciesData& species, const SpeciesController& built) {
+    if (!clipCache_) return;
+    for (const auto& [kind, clip] : built.clips) clipCache_->Keep(species, kind, clip);
+}
+
+void TemplateAssets::SaveClipCache() {
+    if (!clipCache_ || !clipCache_->changed()) return;
+    // The next start makes the clips again; nothing else is lost.
+    std::string problem;
+    if (!clipCache_->Save(problem)) Log::Info("clips not kept for the next start: " + problem);
 }
 
 void TemplateAssets::Prepare(const std::vector<SpeciesData>& species) {
@@ -106,16 +130,21 @@ void TemplateAssets::Prepare(const std::vector<SpeciesData>& species) {
     std::vector<Built> built(controllers.size());
     std::vector<AudioClipPtr> clips(sounds.size());
     const ControllerLibrary* library = library_.get();
+    const ClipCache* cache = OpenClipCache();  // only read while the workers run
     ParallelFor(controllers.size() + sounds.size(), [&](std::size_t i) {
         if (i < controllers.size()) {
-            built[i].ok = library->Build(*controllers[i], built[i].controller, built[i].error);
+            built[i].ok =
+                library->Build(*controllers[i], built[i].controller, built[i].error, cache);
         } else {
             clips[i - controllers.size()] = MakeEffectClip(sounds[i - controllers.size()]);
         }
     });
     for (std::size_t i = 0; i < controllers.size(); ++i) {
-        if (built[i].ok) controllers_.emplace(controllers[i]->name, built[i].controller.controller);
+        if (!built[i].ok) continue;
+        controllers_.emplace(controllers[i]->name, built[i].controller.controller);
+        KeepClips(*controllers[i], built[i].controller);
     }
+    SaveClipCache();
     for (std::size_t i = 0; i < sounds.size(); ++i) {
         if (clips[i]) shared_.emplace(std::string(sounds[i]), clips[i]);
     }

@@ -5,7 +5,9 @@
 // species share ("Bite" is one clip however many species use it).
 //
 // TemplateAssets::Shared() is the game's content registry: one per process, filled lazily as
-// templates are first built, used from the main thread only. Tests may make their own.
+// templates are first built, used from the main thread only. Tests may make their own. Where
+// the game keeps files between runs (platform/io/kept_file.h), the clips are read back from
+// there rather than made, and kept there when they had to be made.
 
 #include <map>
 #include <memory>
@@ -13,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "content/animation/clip_cache.h"
 #include "content/animation/species_controller.h"
 #include "content/skeleton/skeleton_layout.h"
 #include "content/species_data.h"
@@ -68,6 +71,9 @@ class TemplateAssets {
 
   private:
     bool LoadLibrary(std::string& error);
+    const ClipCache* OpenClipCache();
+    void KeepClips(const SpeciesData& species, const SpeciesController& built);
+    void SaveClipCache();
 
     std::map<std::string, std::vector<TexturePtr>, std::less<>> skins_;
     std::vector<TexturePtr> eyes_;
@@ -78,6 +84,7 @@ class TemplateAssets {
     std::map<std::string, Body, std::less<>> bodies_;
     std::unique_ptr<ControllerLibrary> library_;
     std::string libraryError_;
+    std::unique_ptr<ClipCache> clipCache_;
 };
 
 }  // namespace dinosim

@@ -64,7 +64,8 @@ void BuildGround(Node& terrainNode, const TerrainData& data, const IslandWorld& 
                                     float(layout.FirstSample(cz)) * cell.y});
             auto& renderer = chunk.AddComponent<MeshRenderer>(entry.levels.front(), material);
             entry.renderer = &renderer;
-            lod.entries.push_back(std::move(entry));
+            // An outline has no other level to switch to.
+            if (options.drawn) lod.entries.push_back(std::move(entry));
             out.terrainChunks.push_back(&renderer);
         }
     }
@@ -180,7 +181,7 @@ void BuildForest(Node& terrainNode, const TerrainData& data,
             batch.SetLocalPosition(origin);
             auto& renderer = batch.AddComponent<MeshRenderer>(entry.levels.front(), material);
             entry.renderer = &renderer;
-            lod.entries.push_back(std::move(entry));
+            if (options.drawn) lod.entries.push_back(std::move(entry));
             out.treeBatches.push_back(&renderer);
         }
     }

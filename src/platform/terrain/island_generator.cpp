@@ -5,10 +5,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <string>
 
+#include "platform/core/digest.h"
+#include "platform/core/log.h"
 #include "platform/core/parallel_for.h"
 #include "platform/core/random.h"
+#include "platform/io/kept_file.h"
 #include "platform/math/scalar.h"
 #include "platform/terrain/noise.h"
 
@@ -135,9 +140,44 @@ void PlaceLakesAndMountains(IslandShape& shape, RandomSource& random, const Isla
     if (shape.mountains.empty() && o.mountainCount > 0) shape.mountains.push_back({Vec2(0), 110});
 }
 
+// The heights are most of making an island and the same to the bit for the same seed and
+// options, so they are kept between runs (platform/io/kept_file.h) under a name made from them.
+struct KeptHeights {
+    static_assert(sizeof(IslandOptions) == 36, "a new option: add it to the heights' key below");
+    std::uint64_t key;
+    std::string name;
+
+    KeptHeights(std::uint64_t seed, const IslandOptions& o) {
+        Digest d(seed);
+        d.AddValue(o.size).AddValue(o.heightRange).AddValue(o.heightmapResolution);
+        d.AddValue(o.detailResolution).AddValue(o.waterAltitude).AddValue(o.mountainCount);
+        d.AddValue(o.lakeCount).AddValue(o.treeClusterCount).AddValue(o.centred);
+        key = d.value();
+        char hex[17];
+        std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(key));
+        name = std::string("island-") + hex + ".bin";
+    }
+
+    bool Read(std::vector<float>& heights) const {
+        std::string payload;
+        if (!ReadKeptFile(name, payload) ||
+            payload.size() != sizeof key + heights.size() * sizeof(float) ||
+            std::memcmp(payload.data(), &key, sizeof key) != 0)
+            return false;
+        std::memcpy(heights.data(), payload.data() + sizeof key, heights.size() * sizeof(float));
+        return true;
+    }
+
+    void Write(const std::vector<float>& heights) const {
+        std::string payload(reinterpret_cast<const char*>(&key), sizeof key);
+        payload.append(reinterpret_cast<const char*>(heights.data()),
+                       heights.size() * sizeof(float));
+        std::string problem;  // not kept: the next start makes them again
+        if (!WriteKeptFile(name, payload, problem)) Log::Info("island heights: " + problem);
+    }
+};
+
 void PaintDetails(TerrainData& data, std::uint64_t seed, const IslandOptions& o) {
-    data.SetDetailPrototypes({{"Grass"}, {"Flowers"}});
-    data.SetDetailResolution(o.detailResolution);
     const GradientNoise grass(SubSeed(seed, 7));
     const GradientNoise flowers(SubSeed(seed, 8));
     const int n = data.detailResolution();
@@ -223,15 +263,22 @@ IslandWorld IslandGenerator::Generate(std::uint64_t seed, const IslandOptions& o
     const float half = o.size * 0.5f;
     const float cell = o.size / float(res - 1);
     std::vector<float> heights(std::size_t(res) * std::size_t(res));
-    // Rows are independent: the shape only reads its noise and features.
-    ParallelFor(std::size_t(res), [&](std::size_t row) {
-        const int z = int(row);
-        for (int x = 0; x < res; ++x)
-            heights[std::size_t(z) * res + x] =
-                shape.Height(Vec2(x * cell - half, z * cell - half));
-    });
+    const KeptHeights kept(seed, o);
+    if (!kept.Read(heights)) {
+        // Rows are independent: the shape only reads its noise and features.
+        ParallelFor(std::size_t(res), [&](std::size_t row) {
+            const int z = int(row);
+            for (int x = 0; x < res; ++x)
+                heights[std::size_t(z) * res + x] =
+                    shape.Height(Vec2(x * cell - half, z * cell - half));
+        });
+        kept.Write(heights);
+    }
     data->SetHeights(heights);
-    PaintDetails(*data, seed, o);
+    data->SetDetailPrototypes({{"Grass"}, {"Flowers"}});
+    data->SetDetailResolution(o.detailResolution);
+    // Grass is painted when first looked at (the grass meshes, a grazer's search).
+    data->SetDetailPainter([seed, o](TerrainData& d) { PaintDetails(d, seed, o); });
     PlantTrees(*data, random, o);
 
     IslandWorld world;

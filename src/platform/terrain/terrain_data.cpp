@@ -25,6 +25,7 @@ float TerrainData::GetHeight(int x, int z) const {
 
 void TerrainData::SetHeight(int x, int z, float metres) {
     if (x < 0 || z < 0 || x >= resolution_ || z >= resolution_) return;
+    PaintWaitingDetails();
     (*heights_)[std::size_t(z) * resolution_ + x] = std::clamp(metres, 0.0f, size_.y);
 }
 
@@ -34,6 +35,7 @@ bool TerrainData::SetHeights(const std::vector<float>& metres) {
                    " heights, got " + std::to_string(metres.size()));
         return false;
     }
+    PaintWaitingDetails();
     for (std::size_t i = 0; i < metres.size(); ++i)
         (*heights_)[i] = std::clamp(metres[i], 0.0f, size_.y);
     return true;
@@ -87,6 +89,7 @@ void TerrainData::SetDetailResolution(int resolution) {
 }
 
 void TerrainData::SetDetailPrototypes(std::vector<DetailPrototype> prototypes) {
+    detailPainter_ = nullptr;
     detailPrototypes_ = std::move(prototypes);
     const std::size_t cells = std::size_t(detailResolution_) * std::size_t(detailResolution_);
     detailLayers_.assign(detailPrototypes_.size(), std::vector<std::uint8_t>(cells, 0));
@@ -96,13 +99,28 @@ bool TerrainData::ValidLayer(int layer) const {
     return layer >= 0 && layer < int(detailLayers_.size());
 }
 
+void TerrainData::SetDetailPainter(std::function<void(TerrainData&)> paint) {
+    PaintWaitingDetails();
+    detailPainter_ = std::move(paint);
+}
+
+void TerrainData::RunDetailPainter() const {
+    // Taken first: the painter writes through SetDetailDensity, which must not run it again.
+    const auto paint = std::move(detailPainter_);
+    detailPainter_ = nullptr;
+    // Densities are data the reader is owed, not a visible change of this object's state.
+    paint(const_cast<TerrainData&>(*this));
+}
+
 int TerrainData::GetDetailDensity(int x, int y, int layer) const {
+    PaintWaitingDetails();
     if (!ValidLayer(layer) || x < 0 || y < 0 || x >= detailResolution_ || y >= detailResolution_)
         return 0;
     return detailLayers_[layer][std::size_t(y) * detailResolution_ + x];
 }
 
 void TerrainData::SetDetailDensity(int x, int y, int layer, int density) {
+    PaintWaitingDetails();
     if (!ValidLayer(layer) || x < 0 || y < 0 || x >= detailResolution_ || y >= detailResolution_)
         return;
     detailLayers_[layer][std::size_t(y) * detailResolution_ + x] =

@@ -11,6 +11,7 @@
 // Tree instances use normalised positions (x, z in 0..1 of the area, y in 0..1 of size.y).
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -65,7 +66,8 @@ class TerrainData {
     // Angle of the surface from horizontal, degrees (0 flat, 90 vertical).
     float GetSteepness(float u, float v) const;
 
-    // Detail layers. Changing the resolution or the prototypes clears every density.
+    // Detail layers. Changing the resolution or the prototypes clears every density (and drops
+    // a painter still waiting).
     void SetDetailResolution(int resolution);
     int detailResolution() const { return detailResolution_; }
     void SetDetailPrototypes(std::vector<DetailPrototype> prototypes);
@@ -80,6 +82,10 @@ class TerrainData {
     // Writes a patch laid out as GetDetailLayer returns it.
     void SetDetailLayer(int xBase, int yBase, int layer, const std::vector<int>& densities,
                         int width);
+    // Paints the densities when they are first wanted rather than now: `paint` runs once, the
+    // first time a density is read or written or a height changes (so it sees the heights it
+    // would have seen now). A run that never looks at the grass never pays for painting it.
+    void SetDetailPainter(std::function<void(TerrainData&)> paint);
 
     // Trees.
     std::vector<TreePrototype>& treePrototypes() { return treePrototypes_; }
@@ -92,6 +98,10 @@ class TerrainData {
     // dh/dx, dh/dz by central differences; `cell` is cellSize()
     Vec2 GradientAt(int x, int z, Vec2 cell) const;
     bool ValidLayer(int layer) const;
+    void PaintWaitingDetails() const {
+        if (detailPainter_) RunDetailPainter();
+    }
+    void RunDetailPainter() const;
 
     int resolution_;
     Vec3 size_;
@@ -99,6 +109,7 @@ class TerrainData {
     int detailResolution_ = 0;
     std::vector<DetailPrototype> detailPrototypes_;
     std::vector<std::vector<std::uint8_t>> detailLayers_;
+    mutable std::function<void(TerrainData&)> detailPainter_;
     std::vector<TreePrototype> treePrototypes_;
     std::vector<TreeInstance> trees_;
 };

@@ -3,7 +3,9 @@
 
 #include <cmath>
 
+#include "../../support/scratch_directory.h"
 #include "island_fixture.h"
+#include "platform/io/kept_file.h"
 
 namespace dinosim::terrain_test {
 namespace {
@@ -26,6 +28,25 @@ TEST(IslandGenerator, SameSeedSameWorldOtherSeedOtherWorld) {
     EXPECT_EQ(again.terrain->GetDetailLayer(0, 0, n, n, 0), Data().GetDetailLayer(0, 0, n, n, 0));
 
     const IslandWorld other = IslandGenerator::Generate(kSeed + 1, LightIsland());
+    EXPECT_NE(*other.terrain->heightBuffer(), *Data().heightBuffer());
+}
+
+// Where files are kept, a later island of the same seed and options reads its heights back:
+// the same world, to the bit; other options make their own.
+TEST(IslandGenerator, KeptHeightsGiveTheSameWorld) {
+    test::ScratchDirectory dir;
+    SetKeptFilesDirectory(dir.Path());
+    const IslandWorld first = IslandGenerator::Generate(kSeed, LightIsland());
+    EXPECT_EQ(dir.NamesStartingWith("island-").size(), 1u);
+    const IslandWorld again = IslandGenerator::Generate(kSeed, LightIsland());
+    IslandOptions fewerLakes = LightIsland();
+    fewerLakes.lakeCount = 1;
+    const IslandWorld other = IslandGenerator::Generate(kSeed, fewerLakes);
+    SetKeptFilesDirectory({});
+    EXPECT_EQ(*first.terrain->heightBuffer(), *Data().heightBuffer());
+    EXPECT_EQ(*again.terrain->heightBuffer(), *Data().heightBuffer());
+    EXPECT_EQ(again.terrain->treeInstances().size(), Data().treeInstances().size());
+    EXPECT_EQ(dir.NamesStartingWith("island-").size(), 2u);
     EXPECT_NE(*other.terrain->heightBuffer(), *Data().heightBuffer());
 }
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
@@ -112,6 +113,52 @@ TEST(TerrainData, DetailLayersReadPatchesOfOneLayer) {
     EXPECT_EQ(data.GetDetailLayer(0, 0, 1, 1, 5), std::vector<int>{0});
     EXPECT_TRUE(log.Contains(LogLevel::Error, "no detail layer 5"));
     EXPECT_TRUE(data.GetDetailLayer(0, 0, -1, 1, 0).empty());
+}
+
+// A painter runs once, when the densities are first wanted, and paints from the heights as they
+// stood when it was set; changing the grid drops it with the densities.
+TEST(TerrainData, DetailPainterRunsOnceOnFirstUseWithTheHeightsItWasGiven) {
+    TerrainData data(17, {64, 50, 64});
+    data.SetDetailPrototypes({{"Grass"}});
+    data.SetDetailResolution(4);
+    int runs = 0;
+    // Marks each cell with the terrain's height at its first sample when painting.
+    const auto painter = [&runs](TerrainData& d) {
+        ++runs;
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 4; ++x) d.SetDetailDensity(x, y, 0, int(d.GetHeight(x * 4, y * 4)));
+    };
+    data.SetDetailPainter(painter);
+    EXPECT_EQ(runs, 0);
+    data.SetHeight(0, 0, 7);  // the painter sees the heights from before the change
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(data.GetDetailDensity(0, 0, 0), 0);
+    EXPECT_EQ(runs, 1);
+
+    const struct {
+        const char* what;
+        std::function<void(TerrainData&)> use;
+        int runs;
+        int density;  // of cell (0, 0) afterwards
+    } uses[] = {
+        {"read", [](TerrainData& d) { d.GetDetailDensity(3, 3, 0); }, 1, 7},
+        {"patch read", [](TerrainData& d) { d.GetDetailLayer(0, 0, 2, 2, 0); }, 1, 7},
+        {"write", [](TerrainData& d) { d.SetDetailDensity(1, 1, 0, 3); }, 1, 7},
+        {"new resolution", [](TerrainData& d) { d.SetDetailResolution(4); }, 0, 0},
+        {"new prototypes", [](TerrainData& d) { d.SetDetailPrototypes({{"Moss"}}); }, 0, 0},
+    };
+    for (const auto& u : uses) {
+        TerrainData fresh(17, {64, 50, 64});
+        fresh.SetDetailPrototypes({{"Grass"}});
+        fresh.SetDetailResolution(4);
+        fresh.SetHeight(0, 0, 7);
+        runs = 0;
+        fresh.SetDetailPainter(painter);
+        u.use(fresh);
+        EXPECT_EQ(runs, u.runs) << u.what;
+        EXPECT_EQ(fresh.GetDetailDensity(0, 0, 0), u.density) << u.what;
+        EXPECT_EQ(runs, u.runs) << u.what;  // never twice
+    }
 }
 
 TEST(TerrainData, WorldPositionsMapToDetailCells) {
