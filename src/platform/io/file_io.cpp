@@ -111,6 +111,8 @@ ReadStatus ReadWholeFile(const std::filesystem::path& file, std::size_t maxBytes
         return ReadStatus::Failed;
     };
     if (static_cast<std::uintmax_t>(info.st_size) > maxBytes) return tooLarge();
+    // Room for what stat said at once: a large file is not copied again at every growth.
+    contents.reserve(static_cast<std::size_t>(info.st_size));
     // The size can change while reading (a file still being written): the limit holds for
     // what is read, not for what stat said.
     std::vector<char> buffer(64 * 1024);
