@@ -36,7 +36,8 @@ constexpr float kActivityDistance = 100;
 constexpr std::uint64_t kActivityRecheckSteps = 8;
 
 // How often an active creature in view is posed (animated, steered, legs solved), by how far
-// from the camera it stands in heights of its withers: within 25 (at the game's 60° view the
+// from the camera it looks in heights of its withers (its distance as it would look through the
+// usual 60° view, Manager::ViewDistanceScale: a zoomed-in camera brings it near): within 25 (the
 // withers then span more than a thirtieth of the view's height, 25 pixels of 720) every frame,
 // within 50 every second frame, farther every fourth. The animation's time and states still
 // advance every frame. Unseen creatures are posed every frame: nobody sees them, but their
@@ -188,8 +189,10 @@ void Creature::StatusUpdate() {
         animator->SetCullingMode(AnimatorCullingMode::AlwaysAnimate);
         // The player's own creature, whatever its size, is what the player watches.
         const bool watched = !manager || manager->currentPlayerCreature.Get() == this;
-        animator->SetPoseInterval(watched ? 1
-                                          : PoseIntervalAt(cameraDistance, withersSize, isVisible));
+        // Far is how far it looks: a zoomed-in camera brings it near.
+        const float apparentDistance = manager ? cameraDistance * manager->ViewDistanceScale() : 0;
+        animator->SetPoseInterval(
+            watched ? 1 : PoseIntervalAt(apparentDistance, withersSize, isVisible));
         animator->SetSpeed(animSpeed);
 
         const AnimatorStateInfo next = animator->GetNextAnimatorStateInfo(0);

@@ -44,6 +44,26 @@ Ref<Manager> Manager::FindOnMainCamera() {
     return camera ? Ref<Manager>(camera->GetComponent<Manager>()) : Ref<Manager>();
 }
 
+float Manager::ViewDistanceScale() const {
+    const Camera* camera = camera_.Get();
+    if (!camera) {
+        Camera* own = GetNode().GetComponent<Camera>();
+        if (!own) return 1;
+        camera_ = Ref<Camera>(own);
+        camera = own;
+    }
+    const float fov = camera->fieldOfView;
+    if (fov != scaledFieldOfView_) {
+        scaledFieldOfView_ = fov;
+        // The usual view is exactly 1; a view outside (0, 180) degrees is taken as the usual.
+        viewDistanceScale_ =
+            fov == kUsualFieldOfView || !(fov > 0 && fov < 180)
+                ? 1.0f
+                : std::tan(0.5f * fov * Deg2Rad) / std::tan(0.5f * kUsualFieldOfView * Deg2Rad);
+    }
+    return viewDistanceScale_;
+}
+
 void Manager::NoteRealtimeSetting() {
     if (realtimeGame == realtimeSeen_) return;
     realtimeSeen_ = realtimeGame;

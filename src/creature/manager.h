@@ -25,6 +25,7 @@
 namespace dinosim {
 
 class AudioSource;
+class Camera;
 class Creature;
 class Node;
 class Terrain;
@@ -145,12 +146,23 @@ class Manager : public Component {
     void OnGUI() override;
     void OnDestroy() override;
 
+    // How far things look, against the game's usual 60° view, through the camera on this
+    // manager's node: a distance times this is the distance at which a thing would look as large
+    // at 60° (the tangents of the half views' ratio; 1 without a camera). A zoomed-in view makes
+    // far creatures look near.
+    static constexpr float kUsualFieldOfView = 60;
+    float ViewDistanceScale() const;
+
     // Frozen creatures skip their steps between rechecks as long as the game is not real-time
     // and this manager lives: a change of the setting lets every one of them step again at once.
     void NoteRealtimeSetting();
 
   private:
     bool realtimeSeen_ = false;  // realtimeGame as NoteRealtimeSetting last saw it
+    // The camera ViewDistanceScale reads, and the view it last worked the scale out for.
+    mutable Ref<Camera> camera_;
+    mutable float scaledFieldOfView_ = kUsualFieldOfView;
+    mutable float viewDistanceScale_ = 1;
     void SampleInput();
     void UpdateCursor();
     void FreeFlight(float dt);

@@ -32,8 +32,8 @@ struct HeightField {
     // The height and the normal.
     void Sample(const Vec3& p, float& height, Vec3& normal) const {
         const float u = (p.x - origin.x) / size.x, v = (p.z - origin.z) / size.z;
-        height = data->GetInterpolatedHeight(u, v) + origin.y;
-        normal = data->GetInterpolatedNormal(u, v);
+        data->GetInterpolatedHeightAndNormal(u, v, height, normal);
+        height += origin.y;
     }
 };
 

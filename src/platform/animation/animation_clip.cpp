@@ -2,32 +2,12 @@
 
 #include <algorithm>
 
+#include "platform/animation/key_sampling.h"
 #include "platform/math/rotation.h"
 
 namespace dinosim {
 
 namespace {
-
-// Index of the first key after `time` (keys sorted by time, no two at the same time).
-template <class Key>
-std::size_t UpperKey(const std::vector<Key>& keys, float time) {
-    auto it = std::upper_bound(keys.begin(), keys.end(), time,
-                               [](float t, const Key& key) { return t < key.time; });
-    return static_cast<std::size_t>(it - keys.begin());
-}
-
-// The same, trying the cursor and the key after it before searching.
-template <class Key>
-std::size_t UpperKey(const std::vector<Key>& keys, float time, std::uint32_t& cursor) {
-    const std::size_t n = keys.size();
-    auto isUpper = [&](std::size_t i) {
-        return i <= n && (i == 0 || !(time < keys[i - 1].time)) && (i == n || time < keys[i].time);
-    };
-    std::size_t next = cursor;
-    if (!isUpper(next) && !isUpper(++next)) next = UpperKey(keys, time);
-    cursor = static_cast<std::uint32_t>(next);
-    return next;
-}
 
 template <class Key>
 void InsertSorted(std::vector<Key>& keys, Key key) {
@@ -45,39 +25,24 @@ void InsertSorted(std::vector<Key>& keys, Key key) {
     }
 }
 
-Quat RotationAt(const std::vector<RotationKey>& keys, std::size_t next, float time) {
-    if (next == 0) return keys.front().value;
-    if (next == keys.size()) return keys.back().value;
-    const RotationKey& a = keys[next - 1];
-    const RotationKey& b = keys[next];
-    return BlendRotation(a.value, b.value, (time - a.time) / (b.time - a.time));
-}
-
-Vec3 PositionAt(const std::vector<PositionKey>& keys, std::size_t next, float time) {
-    if (next == 0) return keys.front().value;
-    if (next == keys.size()) return keys.back().value;
-    const PositionKey& a = keys[next - 1];
-    const PositionKey& b = keys[next];
-    const float t = (time - a.time) / (b.time - a.time);
-    return a.value + (b.value - a.value) * t;
-}
-
 }  // namespace
 
 Quat BoneCurve::SampleRotation(float time) const {
-    return RotationAt(rotations, UpperKey(rotations, time), time);
+    const std::size_t n = rotations.size();
+    return keys::RotationAt(rotations.data(), n, keys::UpperKey(rotations.data(), n, time), time);
 }
 
 Vec3 BoneCurve::SamplePosition(float time) const {
-    return PositionAt(positions, UpperKey(positions, time), time);
+    const std::size_t n = positions.size();
+    return keys::PositionAt(positions.data(), n, keys::UpperKey(positions.data(), n, time), time);
 }
 
 Quat BoneCurve::SampleRotation(float time, std::uint32_t& cursor) const {
-    return RotationAt(rotations, UpperKey(rotations, time, cursor), time);
+    return keys::SampleRotation(rotations.data(), rotations.size(), time, cursor);
 }
 
 Vec3 BoneCurve::SamplePosition(float time, std::uint32_t& cursor) const {
-    return PositionAt(positions, UpperKey(positions, time, cursor), time);
+    return keys::SamplePosition(positions.data(), positions.size(), time, cursor);
 }
 
 AnimationClip::AnimationClip(std::string name, float lengthSeconds, bool loop)

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/animation/animation_system.h"
+#include "platform/animation/key_sampling.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/node.h"
@@ -76,7 +77,7 @@ void Animator::ResetToDefaults() {
     values_.assign(controller_->parameters.size(), {});
     for (std::size_t i = 0; i < values_.size(); ++i) {
         const AnimatorParameter& p = controller_->parameters[i];
-        values_[i] = {p.defaultFloat, p.defaultInt, p.defaultBool};
+        values_[i] = {p.hash, p.defaultFloat, p.defaultInt, p.defaultBool, p.type, p.tested};
     }
     current_ = {controller_->defaultState, 0.0};
 }
@@ -142,7 +143,9 @@ void Animator::Bind() {
     for (int b = 0; b < 2; ++b) {
         poseRotation_[b].assign(bones_.size(), IdentityQuat());
         posePosition_[b].assign(bones_.size(), Vec3(0));
-        cursors_[b].assign(mostCurves, {});
+        plans_[b].clear();
+        plans_[b].reserve(mostCurves);
+        planState_[b] = -1;
     }
     restRotation_.clear();
     restPosition_.clear();
@@ -190,7 +193,8 @@ void Animator::Step(double deltaTime, bool writePose) {
         transitionElapsed_ += dt;
         if (transitionElapsed_ >= transitionDuration_) {
             current_ = next_;
-            cursors_[0].swap(cursors_[1]);
+            plans_[0].swap(plans_[1]);
+            std::swap(planState_[0], planState_[1]);
             previousTime = previousNext;
             inTransition_ = false;
         }
@@ -223,7 +227,7 @@ bool Animator::TransitionMatches(const AnimatorTransition& t, double previousTim
     if (t.hasExitTime && !CrossedExitPoint(previousTime, current_.time, t.exitTime)) return false;
     for (const AnimatorCondition& c : t.conditions) {
         const ParameterValue& v = values_[c.parameter];
-        const bool isInt = controller_->parameters[c.parameter].type == Type::Int;
+        const bool isInt = c.type == Type::Int;
         const double value = isInt ? static_cast<double>(v.i) : static_cast<double>(v.f);
         bool holds = false;
         switch (c.mode) {
@@ -267,56 +271,82 @@ void Animator::StartTransition(const AnimatorTransition& t) {
 
 void Animator::ConsumeTriggers(const AnimatorTransition& t) {
     for (const AnimatorCondition& c : t.conditions) {
-        if (controller_->parameters[c.parameter].type == Type::Trigger)
-            Store(values_[c.parameter].b, false);
+        if (c.type == Type::Trigger) Store(c.parameter, &ParameterValue::b, false);
     }
+}
+
+void Animator::PlanCurves(int state, int buffer) {
+    std::vector<CurvePlan>& plan = plans_[buffer];
+    // Cursors carry over curve by curve: a state played again often resumes where it was.
+    std::size_t kept = 0;
+    const auto& curves = controller_->states[state].clip->curves();
+    const int* bones = curveBones_.data() + stateCurveStart_[state];
+    for (std::size_t c = 0; c < curves.size(); ++c) {
+        const BoneCurve& curve = curves[c];
+        if (bones[c] < 0 || (curve.rotations.empty() && curve.positions.empty())) continue;
+        CurvePlan entry{curve.rotations.data(),
+                        curve.positions.data(),
+                        static_cast<std::uint32_t>(curve.rotations.size()),
+                        static_cast<std::uint32_t>(curve.positions.size()),
+                        static_cast<std::uint32_t>(bones[c]),
+                        0,
+                        0};
+        if (kept < plan.size()) {
+            entry.rotationCursor = plan[kept].rotationCursor;
+            entry.positionCursor = plan[kept].positionCursor;
+            plan[kept] = entry;
+        } else {
+            plan.push_back(entry);  // within the capacity reserved when binding
+        }
+        ++kept;
+    }
+    plan.resize(kept);
+    planState_[buffer] = state;
 }
 
 void Animator::SamplePose(const Playback& playback, int buffer) {
     std::vector<Quat>& rotations = poseRotation_[buffer];
     std::vector<Vec3>& positions = posePosition_[buffer];
     const AnimatorState& state = controller_->states[playback.state];
-    // The curve records are read one after the other below: ask for them all first, so they
-    // arrive while the rest pose is copied.
-    if (state.clip) PrefetchLines(state.clip->curves());
     std::copy(restRotation_.begin(), restRotation_.end(), rotations.begin());
     std::copy(restPosition_.begin(), restPosition_.end(), positions.begin());
     if (!state.clip) return;
+    if (planState_[buffer] != playback.state) PlanCurves(playback.state, buffer);
     // A looping state wraps; a non-looping one holds its last frame past the end.
     const double pass = state.loop ? playback.time - std::floor(playback.time)
                                    : std::clamp(playback.time, 0.0, 1.0);
     const float clipTime = static_cast<float>(pass * state.length);
-    const auto& curves = state.clip->curves();
-    const int* bones = curveBones_.data() + stateCurveStart_[playback.state];
-    KeyCursor* cursors = cursors_[buffer].data();
-    // Each curve's keys are a block of their own: ask for the pair each cursor points at before
-    // blending any, so the fetches overlap. (Written out in the loop: GCC drops a helper call
-    // whose only effect is a prefetch.)
-    for (std::size_t c = 0; c < curves.size(); ++c) {
-        if (bones[c] < 0) continue;
-        const auto& rotationKeys = curves[c].rotations;
-        if (!rotationKeys.empty()) {
-            const std::size_t at =
-                std::min<std::size_t>(cursors[c].rotation, rotationKeys.size() - 1);
-            __builtin_prefetch(&rotationKeys[at]);
-            if (at > 0) __builtin_prefetch(&rotationKeys[at - 1]);
+    CurvePlan* const plan = plans_[buffer].data();
+    const std::size_t count = plans_[buffer].size();
+    // Each curve's keys are a block of their own: ask for the pair each cursor points at, and
+    // the next pair (a frame often moves a curve on by a key), before blending any, so the
+    // fetches overlap. (Written out in the loop: GCC drops a helper call whose only effect is a
+    // prefetch.)
+    for (std::size_t c = 0; c < count; ++c) {
+        const CurvePlan& p = plan[c];
+        if (p.rotationCount > 0) {
+            const std::size_t at = std::min<std::size_t>(p.rotationCursor, p.rotationCount - 1);
+            const std::size_t end = std::min<std::size_t>(at + 1, p.rotationCount - 1);
+            __builtin_prefetch(p.rotations + (at > 0 ? at - 1 : 0));
+            __builtin_prefetch(reinterpret_cast<const char*>(p.rotations + end + 1) - 1);
         }
-        const auto& positionKeys = curves[c].positions;
-        if (!positionKeys.empty()) {
-            const std::size_t at =
-                std::min<std::size_t>(cursors[c].position, positionKeys.size() - 1);
-            __builtin_prefetch(&positionKeys[at]);
-            if (at > 0) __builtin_prefetch(&positionKeys[at - 1]);
+        if (p.positionCount > 0) {
+            const std::size_t at = std::min<std::size_t>(p.positionCursor, p.positionCount - 1);
+            const std::size_t end = std::min<std::size_t>(at + 1, p.positionCount - 1);
+            __builtin_prefetch(p.positions + (at > 0 ? at - 1 : 0));
+            __builtin_prefetch(reinterpret_cast<const char*>(p.positions + end + 1) - 1);
         }
     }
-    for (std::size_t c = 0; c < curves.size(); ++c) {
-        const int bone = bones[c];
-        if (bone < 0) continue;
-        const BoneCurve& curve = curves[c];
-        if (!curve.rotations.empty())
-            rotations[bone] = curve.SampleRotation(clipTime, cursors[c].rotation);
-        if (!curve.positions.empty())
-            positions[bone] = curve.SamplePosition(clipTime, cursors[c].position);
+    for (std::size_t c = 0; c < count; ++c) {
+        CurvePlan& p = plan[c];
+        if (p.rotationCount > 0) {
+            rotations[p.bone] =
+                keys::SampleRotation(p.rotations, p.rotationCount, clipTime, p.rotationCursor);
+        }
+        if (p.positionCount > 0) {
+            positions[p.bone] =
+                keys::SamplePosition(p.positions, p.positionCount, clipTime, p.positionCursor);
+        }
     }
 }
 
@@ -339,7 +369,7 @@ void Animator::Prefetch() const {
     PrefetchLines(boneWrites_);
     PrefetchLines(boneNodes_);
     __builtin_prefetch(poseRotation_[0].data(), 1);
-    __builtin_prefetch(cursors_[0].data(), 1);
+    PrefetchLines(plans_[0]);
     // Only pointers known to be good: the list is kept while nothing was destroyed.
     if (boneNodesResolvedAt_ != ObjectRegistry::Instance().DestroyedCount()) return;
     for (const Node* bone : boneNodes_) {
@@ -468,65 +498,38 @@ AnimatorTransitionInfo Animator::GetAnimatorTransitionInfo(int layer) const {
 
 void Animator::SetFloat(std::string_view name, float value) {
     if (int i = ResolveParameter(StringToHash(name), name, Type::Float); i >= 0)
-        Store(values_[i].f, value);
-}
-void Animator::SetFloat(int id, float value) {
-    if (int i = ResolveParameter(id, {}, Type::Float); i >= 0) Store(values_[i].f, value);
+        Store(i, &ParameterValue::f, value);
 }
 float Animator::GetFloat(std::string_view name) const {
     const int i = ResolveParameter(StringToHash(name), name, Type::Float);
     return i >= 0 ? values_[i].f : 0.0f;
 }
-float Animator::GetFloat(int id) const {
-    const int i = ResolveParameter(id, {}, Type::Float);
-    return i >= 0 ? values_[i].f : 0.0f;
-}
 
 void Animator::SetInteger(std::string_view name, int value) {
     if (int i = ResolveParameter(StringToHash(name), name, Type::Int); i >= 0)
-        Store(values_[i].i, value);
-}
-void Animator::SetInteger(int id, int value) {
-    if (int i = ResolveParameter(id, {}, Type::Int); i >= 0) Store(values_[i].i, value);
+        Store(i, &ParameterValue::i, value);
 }
 int Animator::GetInteger(std::string_view name) const {
     const int i = ResolveParameter(StringToHash(name), name, Type::Int);
     return i >= 0 ? values_[i].i : 0;
 }
-int Animator::GetInteger(int id) const {
-    const int i = ResolveParameter(id, {}, Type::Int);
-    return i >= 0 ? values_[i].i : 0;
-}
 
 void Animator::SetBool(std::string_view name, bool value) {
     if (int i = ResolveParameter(StringToHash(name), name, Type::Bool); i >= 0)
-        Store(values_[i].b, value);
-}
-void Animator::SetBool(int id, bool value) {
-    if (int i = ResolveParameter(id, {}, Type::Bool); i >= 0) Store(values_[i].b, value);
+        Store(i, &ParameterValue::b, value);
 }
 bool Animator::GetBool(std::string_view name) const {
     const int i = ResolveParameter(StringToHash(name), name, Type::Bool);
     return i >= 0 && values_[i].b;
 }
-bool Animator::GetBool(int id) const {
-    const int i = ResolveParameter(id, {}, Type::Bool);
-    return i >= 0 && values_[i].b;
-}
 
 void Animator::SetTrigger(std::string_view name) {
     if (int i = ResolveParameter(StringToHash(name), name, Type::Trigger); i >= 0)
-        Store(values_[i].b, true);
-}
-void Animator::SetTrigger(int id) {
-    if (int i = ResolveParameter(id, {}, Type::Trigger); i >= 0) Store(values_[i].b, true);
+        Store(i, &ParameterValue::b, true);
 }
 void Animator::ResetTrigger(std::string_view name) {
     if (int i = ResolveParameter(StringToHash(name), name, Type::Trigger); i >= 0)
-        Store(values_[i].b, false);
-}
-void Animator::ResetTrigger(int id) {
-    if (int i = ResolveParameter(id, {}, Type::Trigger); i >= 0) Store(values_[i].b, false);
+        Store(i, &ParameterValue::b, false);
 }
 
 namespace {
@@ -537,24 +540,21 @@ std::string Label(int id, std::string_view name) {
 
 }  // namespace
 
-int Animator::ResolveParameter(int id, std::string_view name, AnimatorParameterType type) const {
-    const int index = controller_ ? controller_->FindParameter(id) : -1;
-    if (index < 0) {
+int Animator::ReportParameter(int id, std::string_view name, AnimatorParameterType type) const {
+    const auto found = std::find_if(values_.begin(), values_.end(),
+                                    [id](const ParameterValue& v) { return v.hash == id; });
+    if (found == values_.end()) {
         if (FirstWarning(id)) {
             Log::Warning(Describe() + ": parameter " + Label(id, name) + " does not exist");
         }
         return -1;
     }
-    const AnimatorParameterType actual = controller_->parameters[index].type;
-    if (actual != type) {
-        if (FirstWarning(id)) {
-            Log::Warning(Describe() + ": parameter " + Label(id, name) + " is " +
-                         AnimatorParameterTypeName(actual) + ", not " +
-                         AnimatorParameterTypeName(type));
-        }
-        return -1;
+    if (FirstWarning(id)) {
+        Log::Warning(Describe() + ": parameter " + Label(id, name) + " is " +
+                     AnimatorParameterTypeName(found->type) + ", not " +
+                     AnimatorParameterTypeName(type));
     }
-    return index;
+    return -1;
 }
 
 bool Animator::ResolveLayer(int layer) const {

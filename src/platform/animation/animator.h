@@ -78,22 +78,46 @@ class Animator : public Component {
 
     // Parameters.
     void SetFloat(std::string_view name, float value);
-    void SetFloat(int id, float value);
+    void SetFloat(int id, float value) {
+        if (const int i = ResolveParameter(id, {}, AnimatorParameterType::Float); i >= 0)
+            Store(i, &ParameterValue::f, value);
+    }
     float GetFloat(std::string_view name) const;
-    float GetFloat(int id) const;
+    float GetFloat(int id) const {
+        const int i = ResolveParameter(id, {}, AnimatorParameterType::Float);
+        return i >= 0 ? values_[std::size_t(i)].f : 0.0f;
+    }
     void SetInteger(std::string_view name, int value);
-    void SetInteger(int id, int value);
+    void SetInteger(int id, int value) {
+        if (const int i = ResolveParameter(id, {}, AnimatorParameterType::Int); i >= 0)
+            Store(i, &ParameterValue::i, value);
+    }
     int GetInteger(std::string_view name) const;
-    int GetInteger(int id) const;
+    int GetInteger(int id) const {
+        const int i = ResolveParameter(id, {}, AnimatorParameterType::Int);
+        return i >= 0 ? values_[std::size_t(i)].i : 0;
+    }
     void SetBool(std::string_view name, bool value);
-    void SetBool(int id, bool value);
+    void SetBool(int id, bool value) {
+        if (const int i = ResolveParameter(id, {}, AnimatorParameterType::Bool); i >= 0)
+            Store(i, &ParameterValue::b, value);
+    }
     bool GetBool(std::string_view name) const;
-    bool GetBool(int id) const;
+    bool GetBool(int id) const {
+        const int i = ResolveParameter(id, {}, AnimatorParameterType::Bool);
+        return i >= 0 && values_[std::size_t(i)].b;
+    }
     // A trigger stays set until a transition consumes it or it is reset.
     void SetTrigger(std::string_view name);
-    void SetTrigger(int id);
+    void SetTrigger(int id) {
+        if (const int i = ResolveParameter(id, {}, AnimatorParameterType::Trigger); i >= 0)
+            Store(i, &ParameterValue::b, true);
+    }
     void ResetTrigger(std::string_view name);
-    void ResetTrigger(int id);
+    void ResetTrigger(int id) {
+        if (const int i = ResolveParameter(id, {}, AnimatorParameterType::Trigger); i >= 0)
+            Store(i, &ParameterValue::b, false);
+    }
 
     // State queries; the only layer is 0.
     AnimatorStateInfo GetCurrentAnimatorStateInfo(int layer) const;
@@ -158,10 +182,15 @@ class Animator : public Component {
   private:
     friend class AnimationSystem;
 
+    // A parameter's value beside its id and type, so that reading or writing one by id looks
+    // through a few hot entries of the animator's own instead of the shared controller's table.
     struct ParameterValue {
+        int hash = 0;
         float f = 0;
         int i = 0;
         bool b = false;
+        AnimatorParameterType type = AnimatorParameterType::Float;
+        bool tested = false;  // read by some transition's condition
     };
     struct Playback {
         int state = -1;
@@ -196,14 +225,27 @@ class Animator : public Component {
     void WritePose();
     void ResolveBoneNodes();
 
-    // Parameter index for `id`, or -1 after warning once about `name` (or the id).
-    int ResolveParameter(int id, std::string_view name, AnimatorParameterType type) const;
-    // Stores a parameter's value, noting whether it changed.
+    // Parameter index for `id`, or -1 after warning once about `name` (or the id). A handful of
+    // parameters side by side in the animator: a scan of them beats a search in the shared
+    // controller, which is seldom in the cache. Inline: creatures read and write a dozen a step.
+    int ResolveParameter(int id, std::string_view name, AnimatorParameterType type) const {
+        for (std::size_t i = 0; i < values_.size(); ++i) {
+            if (values_[i].hash != id) continue;
+            if (values_[i].type == type) return static_cast<int>(i);
+            break;
+        }
+        return ReportParameter(id, name, type);
+    }
+    // Warns once about an unknown parameter or one of another type; returns -1.
+    [[gnu::cold]] int ReportParameter(int id, std::string_view name,
+                                      AnimatorParameterType type) const;
+    // Stores a value of parameter `index`, noting a change a transition could see.
     template <class T>
-    void Store(T& slot, T value) {
-        if (slot == value) return;
-        slot = value;
-        ++parameterVersion_;
+    void Store(int index, T ParameterValue::*slot, T value) {
+        ParameterValue& p = values_[std::size_t(index)];
+        if (p.*slot == value) return;
+        p.*slot = value;
+        if (p.tested) ++parameterVersion_;
     }
     bool ResolveLayer(int layer) const;
     int ResolveState(int hash, std::string_view name) const;
@@ -240,20 +282,28 @@ class Animator : public Component {
     std::vector<int> stateCurveStart_;      // per state: where its entries start in curveBones_
     std::vector<Quat> poseRotation_[2];
     std::vector<Vec3> posePosition_[2];
-    // Per pose buffer, per curve of the state it last sampled: where that curve's next keys
-    // were, so a clip played forward finds them without searching.
-    struct KeyCursor {
-        std::uint32_t rotation = 0;
-        std::uint32_t position = 0;
+    // Per pose buffer, what sampling its state reads every frame, gathered when the state
+    // starts playing there: each bound curve's keys and bone side by side (the clip's curve
+    // records are cold and mostly strings), and where the curve's next keys were last frame,
+    // so a clip played forward finds them without searching (any cursor gives the same pose).
+    struct CurvePlan {
+        const RotationKey* rotations = nullptr;
+        const PositionKey* positions = nullptr;
+        std::uint32_t rotationCount = 0, positionCount = 0;
+        std::uint32_t bone = 0;
+        std::uint32_t rotationCursor = 0, positionCursor = 0;
     };
-    std::vector<KeyCursor> cursors_[2];
+    std::vector<CurvePlan> plans_[2];
+    int planState_[2] = {-1, -1};  // the state each plan is for (-1: none yet)
+    void PlanCurves(int state, int buffer);
     // The bones' nodes as last resolved, kept while no object anywhere was destroyed since
     // (resolving every bone's handle each frame is a cold read per bone).
     std::vector<Node*> boneNodes_;
     std::uint64_t boneNodesResolvedAt_ = ~std::uint64_t{0};  // the registry's destroyed count
 
     // Transitions without an exit time depend only on the parameters and the state: once none
-    // of them matched, they are not tried again until a parameter or the state changes.
+    // of them matched, they are not tried again until the state or a parameter some condition
+    // reads changes.
     std::uint32_t parameterVersion_ = 0;
     std::uint32_t quietVersion_ = 0;  // parameterVersion_ when nothing but exit times could match
     int quietState_ = -1;             // ... in this state (-1: not known)

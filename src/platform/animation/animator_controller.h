@@ -34,6 +34,9 @@ struct AnimatorParameter {
     float defaultFloat = 0;
     int defaultInt = 0;
     bool defaultBool = false;
+    // Whether some transition's condition reads it: a change of any other parameter cannot make
+    // a transition match.
+    bool tested = false;
 };
 
 // If / IfNot test a Bool (If also a Trigger); Greater / Less an Int or a Float; Equals /
@@ -44,6 +47,9 @@ struct AnimatorCondition {
     int parameter = -1;  // index into the controller's parameters
     AnimatorConditionMode mode = AnimatorConditionMode::If;
     float threshold = 0;
+    // The parameter's type, kept here so that testing a condition reads nothing else of the
+    // controller.
+    AnimatorParameterType type = AnimatorParameterType::Float;
 };
 
 struct AnimatorTransition {

@@ -176,6 +176,15 @@ AnimatorControllerPtr AnimatorControllerBuilder::Build() {
         }
     }
 
+    auto markTested = [&](const AnimatorTransition& t) {
+        for (const AnimatorCondition& c : t.conditions)
+            controller->parameters[c.parameter].tested = true;
+    };
+    for (const AnimatorTransition& t : controller->anyStateTransitions) markTested(t);
+    for (const AnimatorState& state : controller->states) {
+        for (const AnimatorTransition& t : state.transitions) markTested(t);
+    }
+
     if (!errors_.empty()) {
         for (const std::string& e : errors_) Log::Error(e);
         return nullptr;
@@ -224,7 +233,7 @@ bool AnimatorControllerBuilder::ResolveTransition(const AnimatorController& cont
             Fail(label + ": Int parameter '" + c.parameter + "' compared with a fraction");
             continue;
         }
-        out.conditions.push_back({index, c.mode, c.threshold});
+        out.conditions.push_back({index, c.mode, c.threshold, param.type});
     }
     return errors_.size() == errorsBefore;
 }

@@ -76,6 +76,44 @@ Vec3 TerrainData::GetInterpolatedNormal(float u, float v) const {
     return glm::normalize(Vec3(-g.x, 1, -g.y));
 }
 
+void TerrainData::GetInterpolatedHeightAndNormal(float u, float v, float& height,
+                                                 Vec3& normal) const {
+    const float fx = Clamp01(u) * float(resolution_ - 1);
+    const float fz = Clamp01(v) * float(resolution_ - 1);
+    const int x0 = std::min(int(fx), resolution_ - 2);
+    const int z0 = std::min(int(fz), resolution_ - 2);
+    const float tx = fx - float(x0);
+    const float tz = fz - float(z0);
+    // The 4 × 4 heights around the cell, clamped at the grid's edges as GradientAt clamps them.
+    const float* heights = heights_->data();
+    const int last = resolution_ - 1;
+    int xs[4], zs[4];
+    for (int i = 0; i < 4; ++i) {
+        xs[i] = std::clamp(x0 - 1 + i, 0, last);
+        zs[i] = std::clamp(z0 - 1 + i, 0, last);
+    }
+    float h[4][4];  // [z][x]
+    for (int j = 0; j < 4; ++j) {
+        const float* row = heights + std::size_t(zs[j]) * resolution_;
+        for (int i = 0; i < 4; ++i) h[j][i] = row[xs[i]];
+    }
+    const float front = h[1][1] + (h[1][2] - h[1][1]) * tx;
+    const float back = h[2][1] + (h[2][2] - h[2][1]) * tx;
+    height = front + (back - front) * tz;
+
+    // GradientAt of the cell's four corners (x0 + a, z0 + b), each by central differences.
+    const Vec2 cell = cellSize();
+    auto gradient = [&](int a, int b) {
+        const int x = 1 + a, z = 1 + b;
+        return Vec2((h[z][x + 1] - h[z][x - 1]) / (float(xs[x + 1] - xs[x - 1]) * cell.x),
+                    (h[z + 1][x] - h[z - 1][x]) / (float(zs[z + 1] - zs[z - 1]) * cell.y));
+    };
+    const Vec2 gf = glm::mix(gradient(0, 0), gradient(1, 0), tx);
+    const Vec2 gb = glm::mix(gradient(0, 1), gradient(1, 1), tx);
+    const Vec2 g = glm::mix(gf, gb, tz);
+    normal = glm::normalize(Vec3(-g.x, 1, -g.y));
+}
+
 float TerrainData::GetSteepness(float u, float v) const {
     const Vec3 n = GetInterpolatedNormal(u, v);
     return std::acos(std::clamp(n.y, -1.0f, 1.0f)) * Rad2Deg;

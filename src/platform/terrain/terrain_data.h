@@ -63,6 +63,9 @@ class TerrainData {
     float GetInterpolatedHeight(float u, float v) const;
     // Unit surface normal, interpolated from the grid's slopes.
     Vec3 GetInterpolatedNormal(float u, float v) const;
+    // Both at once, the same values as the two above, the cell and its heights found once (for
+    // code that samples many points a frame, such as ground adaptation).
+    void GetInterpolatedHeightAndNormal(float u, float v, float& height, Vec3& normal) const;
     // Angle of the surface from horizontal, degrees (0 flat, 90 vertical).
     float GetSteepness(float u, float v) const;
 

@@ -245,6 +245,20 @@ TEST(FootPlacement, ACreatureOutOfViewStandsOnTheGroundTheFrameItIsSeenAgain) {
         w.manager->currentPlayerCreature = &c;
         w.Frames(1);
         EXPECT_EQ(c.anm->poseInterval(), 1);
+        w.manager->currentPlayerCreature = {};
+
+        // How far it is is how far it looks: the same 61 withers heights through a zoomed-in
+        // camera look like 33 (a 35° view) or 19 (20°).
+        struct Zoom {
+            float fieldOfView;
+            int interval;
+        };
+        for (const Zoom z : {Zoom{35, 2}, Zoom{20, 1}, Zoom{60, 4}}) {
+            SCOPED_TRACE(z.fieldOfView);
+            w.camera->GetComponent<Camera>()->fieldOfView = z.fieldOfView;
+            w.Frames(1);
+            EXPECT_EQ(c.anm->poseInterval(), z.interval);
+        }
     }
 }
 

@@ -64,8 +64,8 @@ TEST_F(Pose, BonesTakeTheClipKeysAndTheInterpolatedValuesBetween) {
 // Animators keep where each curve's keys were found last; the pose must not depend on it.
 TEST(KeyCursor, AnyCursorGivesThePoseOfAFreshSearch) {
     BoneCurve curve{"Head", {}, {}};
-    for (int k = 0; k <= 6; ++k) {
-        const float t = 0.25f * float(k) * float(k) / 6.0f;  // uneven spacing
+    for (int k = 0; k <= 20; ++k) {
+        const float t = 0.25f * float(k) * float(k) / 20.0f;  // uneven spacing, up to 5
         curve.rotations.push_back({t, AngleAxis(25.0f * float(k), kRight)});
         curve.positions.push_back({t, Vec3(0, float(k), 0)});
     }
@@ -77,10 +77,15 @@ TEST(KeyCursor, AnyCursorGivesThePoseOfAFreshSearch) {
                            0.9f,
                            1.0f,
                            1.5f,
+                           1.6f,  // forward by one key, then by a few, then by many
+                           2.0f,
+                           2.9f,
+                           4.9f,
                            7.0f,
                            0.05f,
+                           4.0f,  // forward past more keys than the cursor walks
                            std::numeric_limits<float>::quiet_NaN()};
-    for (std::uint32_t start : {0u, 3u, 7u, 8u, 1000u}) {
+    for (std::uint32_t start : {0u, 3u, 20u, 21u, 1000u}) {
         std::uint32_t rotationCursor = start, positionCursor = start;
         for (float t : times) {  // forward, repeated, past the end and back again
             SCOPED_TRACE(testing::Message() << "cursor " << start << ", time " << t);

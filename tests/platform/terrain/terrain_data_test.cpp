@@ -80,6 +80,25 @@ TEST(TerrainData, ParaboloidMatchesAtSamplesAndItsNormalEverywhereInside) {
     EXPECT_NEAR(data->GetSteepness(0.5f, 0.5f), 0, 1e-3f);
 }
 
+TEST(TerrainData, HeightAndNormalAtOnceAreTheOneByOneValuesToTheBit) {
+    // Rough ground on a non-square grid, sampled inside, on the edges' cells and off the grid.
+    const auto rough = [](float x, float z) {
+        return 30 + 4 * std::sin(0.7f * x) * std::cos(0.45f * z) + 0.05f * x;
+    };
+    const auto data = MakeTerrain(17, {48, 80, 30}, rough);
+    for (float u = -0.1f; u <= 1.1f; u += 0.0371f) {
+        for (float v = -0.1f; v <= 1.1f; v += 0.0419f) {
+            float height = 0;
+            Vec3 normal(0);
+            data->GetInterpolatedHeightAndNormal(u, v, height, normal);
+            const Vec3 expected = data->GetInterpolatedNormal(u, v);
+            ASSERT_EQ(height, data->GetInterpolatedHeight(u, v)) << u << ", " << v;
+            ASSERT_TRUE(normal.x == expected.x && normal.y == expected.y && normal.z == expected.z)
+                << u << ", " << v;
+        }
+    }
+}
+
 TEST(TerrainData, HeightsAreClampedAndAWrongCountIsRefused) {
     TerrainData data(3, {10, 50, 10});
     data.SetHeight(1, 1, 80);
