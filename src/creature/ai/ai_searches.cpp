@@ -3,6 +3,7 @@
 // `objTGT`). Searches over other creatures go through the manager's CreatureGrid, which hands
 // them the creatures in range in registry order, so the first (or last) match is the one a walk
 // of the whole registry would find.
+#include <algorithm>
 #include <cmath>
 
 #include "creature/ai/ai_sight.h"
@@ -12,6 +13,7 @@
 #include "creature/manager.h"
 #include "platform/core/node.h"
 #include "platform/math/math.h"
+#include "platform/physics/height_field_collider.h"
 #include "platform/physics/physics.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/terrain/terrain.h"
@@ -85,6 +87,95 @@ bool JoinActivity(Creature& self, Creature& friendly, const char* huntAs) {
 
 // --- water ---------------------------------------------------------------------------------------
 
+namespace {
+
+// Where a ray cast straight down may meet water before anything else. Over dry land it never
+// does: from above the ground the ray stops on the ground, and the water there lies below it.
+// Known from the boxes of what lies on the water layer around the search and the terrain's
+// grid, whose cells the ground's collider is made of; where it says "may", the ray decides.
+class WaterBelow {
+  public:
+    // For rays from no higher than `top`, no farther than `reach` across from `centre`.
+    WaterBelow(Creature& self, LayerMask waterMask, const Vec3& centre, float reach, float top) {
+        std::vector<AxisBox>& boxes = self.ai.waterBounds;
+        boxes.clear();
+        if (PhysicsWorld* world = PhysicsWorld::Current()) {
+            world->OverlapBounds(centre - Vec3(reach, kDepth, reach),
+                                 Vec3(centre.x + reach, top + 1, centre.z + reach), boxes,
+                                 waterMask);
+        }
+        water_ = &boxes;
+        const Manager* manager = self.main.Get();
+        const Terrain* terrain = manager ? manager->t.Get() : nullptr;
+        if (!terrain || !terrain->enabled() || !terrain->GetNode().activeInHierarchy() ||
+            !kDefaultRaycastLayers.Contains(terrain->GetNode().layer())) {
+            return;
+        }
+        const HeightFieldCollider* ground = terrain->GetNode().GetComponent<HeightFieldCollider>();
+        const TerrainData* data = terrain->terrainData();
+        if (!ground || !ground->enabled() || !ground->hasData() || !data ||
+            data->heightmapResolution() < 2 || ground->samplesX() != data->heightmapResolution() ||
+            ground->samplesZ() != data->heightmapResolution() ||
+            ground->size() != Vec2(data->size().x, data->size().z)) {
+            return;
+        }
+        data_ = data;
+        origin_ = terrain->position();
+    }
+
+    bool May(const Vec3& o) const {
+        float low = 0, high = 0;
+        const bool overGround = GroundUnder(o, low, high) && o.y > high + kSlack;
+        for (const AxisBox& b : *water_) {
+            if (o.x < b.min.x - kSlack || o.x > b.max.x + kSlack || o.z < b.min.z - kSlack ||
+                o.z > b.max.z + kSlack || o.y < b.min.y - kSlack) {
+                continue;
+            }
+            if (!overGround || b.max.y > low - kSlack) return true;
+        }
+        return false;
+    }
+
+  private:
+    static constexpr float kSlack = 0.05f;  // metres: rounding of the ray and the grid
+    static constexpr float kDepth = 1e6f;   // metres below the search: the bottom of any world
+
+    // The lowest and highest corner of the grid cells about (x, z), the bounds of the ground's
+    // surface there; false off the grid.
+    bool GroundUnder(const Vec3& o, float& low, float& high) const {
+        if (!data_) return false;
+        const int last = data_->heightmapResolution() - 1;
+        const Vec3& size = data_->size();
+        const float fx = (o.x - origin_.x) / size.x * float(last);
+        const float fz = (o.z - origin_.z) / size.z * float(last);
+        if (!(fx >= 0 && fz >= 0 && fx <= float(last) && fz <= float(last))) return false;
+        const int x0 = std::max(int(std::floor(fx - kCellSlack)), 0);
+        const int x1 = std::min(int(std::ceil(fx + kCellSlack)), last);
+        const int z0 = std::max(int(std::floor(fz - kCellSlack)), 0);
+        const int z1 = std::min(int(std::ceil(fz + kCellSlack)), last);
+        low = kInfinity;
+        high = -kInfinity;
+        for (int z = z0; z <= z1; ++z) {
+            for (int x = x0; x <= x1; ++x) {
+                const float h = data_->GetHeight(x, z);
+                low = std::min(low, h);
+                high = std::max(high, h);
+            }
+        }
+        low += origin_.y;
+        high += origin_.y;
+        return true;
+    }
+    // Of a cell: a point on a cell's edge may fall in either.
+    static constexpr float kCellSlack = 0.01f;
+
+    const std::vector<AxisBox>* water_ = nullptr;
+    const TerrainData* data_ = nullptr;
+    Vec3 origin_{0};
+};
+
+}  // namespace
+
 bool Creature::FindWater() {
     objTGT.Reset();
     const Manager* manager = main.Get();
@@ -92,6 +183,8 @@ bool Creature::FindWater() {
     const float w = withersSize;
     const Vec3 position = GetNode().position();
     const Vec3 eye = position + kUp * w;
+    const WaterBelow waterBelow(*this, LayerMask::Of(waterLayer) & kDefaultRaycastLayers, position,
+                                waterMaxRange + 1.0f, eye.y);
     // Rings of the creature's own height outward; without a height there are no rings.
     for (float r = w; w > 0 && r < waterMaxRange; r += w) {
         for (int a = 0; a < 360; a += 15) {
@@ -99,6 +192,7 @@ bool Creature::FindWater() {
             const Vec3 o = position + Vec3(std::sin(rad), 0, std::cos(rad)) * r + kUp * w;
             // Water below first: most places have none, and the line of sight is the dearest
             // of the three tests.
+            if (!waterBelow.May(o)) continue;
             RaycastHit hit;
             if (!Physics::Raycast(o, -kUp, hit, kInfinity, kDefaultRaycastLayers)) continue;
             const Node* hitNode = hit.node();

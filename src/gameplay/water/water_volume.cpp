@@ -41,8 +41,12 @@ float WorldWaterAltitude(const Creature& creature) {
 }  // namespace
 
 float WaterVolume::surfaceHeight() const {
-    if (const WaterSurface* surface = GetNode().GetComponent<WaterSurface>())
-        return surface->surfaceHeight();
+    const WaterSurface* surface = surface_.Get();
+    if (!surface) {
+        surface = GetNode().GetComponent<WaterSurface>();
+        surface_ = const_cast<WaterSurface*>(surface);
+    }
+    if (surface) return surface->surfaceHeight();
     return GetNode().position().y;
 }
 
@@ -70,7 +74,10 @@ Creature* WaterVolume::CreatureOf(const Collider& collider) {
 
 Creature* WaterVolume::CreatureOf(Rigidbody* body) {
     if (!body) return nullptr;
+    if (body == lastBody_ && lastKnown_->body.Get() == body) return lastKnown_->creature.Get();
     KnownBody& known = known_[body];
+    lastBody_ = body;
+    lastKnown_ = &known;  // map entries stay where they are while others are added
     if (known.body.Get() == body) return known.creature.Get();
     Node& root = body->GetNode();
     Creature* creature = root.CompareTag("Creature") ? root.GetComponent<Creature>() : nullptr;

@@ -33,6 +33,7 @@ class FlareLayer;
 class Light;
 class Material;
 class Texture2D;
+class WaterSurface;
 
 class WaterVolume : public Component {
   public:
@@ -96,6 +97,11 @@ class WaterVolume : public Component {
         Ref<Creature> creature;
     };
     std::unordered_map<const Rigidbody*, KnownBody> known_;
+    // The entry asked about last: a body's zones report one after another.
+    const Rigidbody* lastBody_ = nullptr;
+    const KnownBody* lastKnown_ = nullptr;
+    // The surface marker, looked up once found (every stay reads the surface).
+    mutable Ref<WaterSurface> surface_;
     bool underwater_ = false;
     Ref<Camera> moodCamera_;  // the camera whose background the mood changed, to restore it
     int savedClear_ = 0;

@@ -94,6 +94,17 @@ struct SphereOverlap final : btCollisionWorld::ContactResultCallback {
     }
 };
 
+struct BoundsOverlap final : btBroadphaseAabbCallback {
+    QueryFilter filter;
+    std::vector<AxisBox>* found = nullptr;
+
+    bool process(const btBroadphaseProxy* proxy) override {
+        if (filter.Accepts(proxy))
+            found->push_back({ToVec(proxy->m_aabbMin), ToVec(proxy->m_aabbMax)});
+        return true;
+    }
+};
+
 RaycastHit MakeHit(ColliderEntry& c, const Vec3& origin, const Vec3& dir, float distance,
                    const Vec3& normal) {
     RaycastHit hit;
@@ -195,6 +206,18 @@ bool PhysicsWorld::CheckSphere(const Vec3& center, float radius, LayerMask mask,
                                QueryTriggerInteraction triggers) {
     Impl& w = *impl_;
     return w.OverlapSphere(center, radius, MakeFilter(w, mask, triggers), true);
+}
+
+std::size_t PhysicsWorld::OverlapBounds(const Vec3& min, const Vec3& max, std::vector<AxisBox>& out,
+                                        LayerMask mask, QueryTriggerInteraction triggers) {
+    out.clear();
+    Impl& w = *impl_;
+    w.EnsureQueryable();
+    BoundsOverlap cb;
+    cb.filter = MakeFilter(w, mask, triggers);
+    cb.found = &out;
+    w.broadphase.aabbTest(ToBt(min), ToBt(max), cb);
+    return out.size();
 }
 
 bool PhysicsWorld::Impl::OverlapSphere(const Vec3& center, float radius, const QueryFilter& filter,

@@ -54,6 +54,12 @@ constexpr bool HasAny(RigidbodyConstraints set, RigidbodyConstraints flags) {
     return (std::uint32_t(set) & std::uint32_t(flags)) != 0;
 }
 
+// An axis-aligned box in world space.
+struct AxisBox {
+    Vec3 min{0};
+    Vec3 max{0};
+};
+
 // The closest (or one of all) hits of a ray.
 struct RaycastHit {
     Vec3 point{0};

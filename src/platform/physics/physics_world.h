@@ -89,6 +89,14 @@ class PhysicsWorld final : public EngineModule {
         QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
     bool CheckSphere(const Vec3& center, float radius, LayerMask mask = LayerMask::All(),
                      QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+    // The broad phase's boxes of whatever may hold a collider on `mask` within min..max (a
+    // body's box when any of its zones is on the mask), in no particular order; `out` is
+    // cleared first. No narrow phase: a cheap, conservative look at what a query there could
+    // meet, so that a caller can leave out queries that cannot hit. Returns the count.
+    std::size_t OverlapBounds(
+        const Vec3& min, const Vec3& max, std::vector<AxisBox>& out,
+        LayerMask mask = LayerMask::All(),
+        QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
 
     // Pushes node moves made since the last step into the world now.
     void SyncTransforms();

@@ -268,6 +268,46 @@ TEST(FindWater, NearestShallowWaterOutwardDeepWaterRejected) {
     EXPECT_EQ(giant.posTGT, Vec3(0));
 }
 
+// On an island the sea's volume runs on under the land: from a hill only a pond whose surface
+// stands above its floor is water to drink, and where there is none the sea under the ground is
+// never seen through it.
+TEST(FindWater, OnATerrainOnlyWaterAboveTheGroundCounts) {
+    for (const bool pond : {true, false}) {
+        SCOPED_TRACE(pond ? "a pond on the hill" : "the hill alone");
+        AIWorld w;
+        BareCreature& c = w.Add({0.9f, 10, 0}, {"Herb", true, 2});
+        Node& ground = w.engine.activeScene().CreateNode("Terrain");
+        ground.SetPosition({-100, 0, -100});
+        auto& terrain = ground.AddComponent<Terrain>();
+        auto data = std::make_shared<TerrainData>(33, Vec3(200, 20, 200));  // 6.25 m cells
+        for (int z = 0; z < 33; ++z) {
+            for (int x = 0; x < 33; ++x) {
+                const bool inPond = pond && x >= 20 && x <= 23 && z >= 14 && z <= 18;
+                data->SetHeight(x, z, inPond ? 4.0f : 10.0f);
+            }
+        }
+        terrain.SetTerrainData(data);
+        terrain.SyncCollider();
+        w.manager->t = &terrain;
+        Node& sea = w.engine.activeScene().CreateNode("sea");
+        sea.SetLayer(Layers::kWater);
+        sea.SetPosition({0, 0, 0});
+        auto& volume = sea.AddComponent<BoxCollider>();
+        volume.SetSize({400, 10, 400});
+        volume.SetTrigger(true);
+        sea.AddComponent<WaterSurface>().SetSurfaceHeight(5);
+        w.Begin();
+        ASSERT_EQ(c.FindWater(), pond);
+        if (!pond) continue;
+        // The pond's rim slopes from x = 18.75 (10 m) to 25 (4 m) and meets the surface at
+        // x = 23.75: the 24 m ring finds water over it, though the rim's cells rise above the
+        // sea's box everywhere (the floor of the pond itself lies beyond the ring).
+        EXPECT_NEAR(c.posTGT.y, 5, 0.1f);
+        EXPECT_LT(c.posTGT.x, 25);
+        EXPECT_NEAR(glm::length(Vec2(c.posTGT.x - 0.9f, c.posTGT.z)), 24, 0.01f);
+    }
+}
+
 TEST(FindPath, WalkersPickDryGroundAndNotWater) {
     AIWorld w;
     BareCreature& walker = w.Add({0, 1, 0});

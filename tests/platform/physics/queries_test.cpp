@@ -278,6 +278,26 @@ TEST_F(QueriesTest, OverlapSphereFindsCollidersByMaskAndTriggerSwitch) {
     EXPECT_FALSE(world.CheckSphere({-5, 5, 0}, 1.0f));
 }
 
+TEST_F(QueriesTest, OverlapBoundsGivesTheBoxesOfWhatLiesOnTheMask) {
+    using Q = QueryTriggerInteraction;
+    std::vector<AxisBox> boxes;
+    // Only the water trigger is on the water layer; without triggers there is nothing.
+    ASSERT_EQ(world.OverlapBounds({-1, -10, -1}, {1, 10, 1}, boxes, LayerMask::Of(Layers::kWater)),
+              1u);
+    EXPECT_LE(boxes[0].min.y, 2.0f);
+    EXPECT_GE(boxes[0].max.y, 3.0f);
+    EXPECT_LT(boxes[0].max.y, 3.2f);  // the trigger's box, margins included
+    EXPECT_EQ(world.OverlapBounds({-1, -10, -1}, {1, 10, 1}, boxes, LayerMask::Of(Layers::kWater),
+                                  Q::Ignore),
+              0u);
+    // A body counts with its whole box when one of its zones is on the mask.
+    ASSERT_EQ(world.OverlapBounds({-1, 4, -1}, {1, 10, 1}, boxes, LayerMask::Of(kZoneLayer)), 1u);
+    EXPECT_GE(boxes[0].max.x, 3.25f);  // the torso off the column is part of the body's box
+    // Nothing on the mask within the box.
+    EXPECT_EQ(world.OverlapBounds({8, 4, 8}, {9, 10, 9}, boxes), 0u);
+    EXPECT_TRUE(boxes.empty());
+}
+
 TEST_F(QueriesTest, IgnoredLayerPairsPassThroughEachOther) {
     constexpr int kGhost = 12;
     world.IgnoreLayerCollision(kGhost, Layers::kDefault);
