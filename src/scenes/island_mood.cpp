@@ -15,6 +15,7 @@
 #include "platform/render/material.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/render_settings.h"
+#include "platform/render/render_system.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/ui_canvas.h"
 #include "platform/ui/ui_group.h"
@@ -38,10 +39,15 @@ void AddWater(const IslandNodes& island, const WorldPresentation& world, Node& c
     const std::shared_ptr<Material> surface =
         world.water && !world.water->materials.empty() ? world.water->materials.front() : nullptr;
 
+    // Ripples and splashes are only ever seen: where no frame is drawn none is made (what else
+    // a creature's entry does, its splash sound too, stays as it is).
+    const bool drawn = camera.scene() && DrawsFrames(camera.scene()->engine());
     for (std::size_t i = 0; i < island.water.size(); ++i) {
         WaterVolume& water = island.water[i]->AddComponent<WaterVolume>();
-        water.ripples = kRipplesPrefab;
-        water.splash = kSplashPrefab;
+        if (drawn) {
+            water.ripples = kRipplesPrefab;
+            water.splash = kSplashPrefab;
+        }
         water.splashSnd = splash;
         water.directionalLight = world.sun;
         water.sunflare = &flareLayer;

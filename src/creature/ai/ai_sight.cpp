@@ -8,34 +8,34 @@ namespace dinosim {
 
 namespace {
 
-// The nearest hit along from → to that is not the creature's own body; false when none.
-bool FirstForeignHit(Creature& creature, const Vec3& from, const Vec3& to, LayerMask mask,
-                     QueryTriggerInteraction triggers, RaycastHit* out) {
-    PhysicsWorld* world = PhysicsWorld::Current();
-    if (!world) return false;
+// The sight and ground tests look along from → to as RaycastAll would with the direction and
+// length below, past the creature's own body.
+bool Along(const Vec3& from, const Vec3& to, Vec3& direction, float& length) {
     const Vec3 along = to - from;
-    const float length = glm::length(along);
+    length = glm::length(along);
     if (!(length > 1e-6f)) return false;
-    std::vector<RaycastHit>& hits = creature.ai.hits;
-    world->RaycastAll(from, along / length, hits, length, mask, triggers);
-    const Rigidbody* own = creature.body.Get();
-    for (const RaycastHit& hit : hits) {  // nearest first
-        if (own && hit.rigidbody.Get() == own) continue;
-        if (out) *out = hit;
-        return true;
-    }
-    return false;
+    direction = along / length;
+    return true;
 }
 
 }  // namespace
 
 bool SightClear(Creature& creature, const Vec3& from, const Vec3& to, LayerMask mask) {
-    return !FirstForeignHit(creature, from, to, mask, QueryTriggerInteraction::Ignore, nullptr);
+    PhysicsWorld* world = PhysicsWorld::Current();
+    Vec3 direction;
+    float length;
+    if (!world || !Along(from, to, direction, length)) return true;
+    return !world->RayBlockedPast(creature.body.Get(), from, direction, length, mask,
+                                  QueryTriggerInteraction::Ignore);
 }
 
 bool GroundBelow(Creature& creature, const Vec3& from, const Vec3& to, RaycastHit& hit) {
-    return FirstForeignHit(creature, from, to, kDefaultRaycastLayers,
-                           QueryTriggerInteraction::Collide, &hit);
+    PhysicsWorld* world = PhysicsWorld::Current();
+    Vec3 direction;
+    float length;
+    if (!world || !Along(from, to, direction, length)) return false;
+    return world->RaycastPast(creature.body.Get(), from, direction, hit, length,
+                              kDefaultRaycastLayers, QueryTriggerInteraction::Collide);
 }
 
 }  // namespace dinosim

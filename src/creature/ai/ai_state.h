@@ -25,7 +25,6 @@ struct AIState {
     bool censusLooked = false;
     int sitIdleHash = 0;  // "<specie>|SitIdle", hashed on first use
     Ref<BehaviorCensus> census;
-    std::vector<RaycastHit> hits;         // sight-test scratch
     std::vector<Collider*> waterVolumes;  // scratch for the water at a path point
     std::vector<AxisBox> waterBounds;     // scratch: what lies on the water layer near by
 

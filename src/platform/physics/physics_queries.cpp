@@ -31,17 +31,27 @@ Vec3 WorldNormal(const btCollisionWorld::LocalRayResult& r, bool normalInWorldSp
     return ToVec(n.length2() > 0 ? n.normalized() : n);
 }
 
+// The closest hit, or with `anyHit` the first one found (the ray then stops). A body to pass
+// through (`ignored`: its zones and the triggers riding on it) is left out at the broad phase.
 struct ClosestRay final : btCollisionWorld::RayResultCallback {
     QueryFilter filter;
+    const Rigidbody* ignored = nullptr;
+    bool anyHit = false;
     ColliderEntry* collider = nullptr;
     Vec3 normal{0};
 
-    bool needsCollision(btBroadphaseProxy* proxy) const override { return filter.Accepts(proxy); }
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        if (!filter.Accepts(proxy)) return false;
+        if (!ignored) return true;
+        const ObjectInfo* info =
+            InfoOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+        return !(info->body && info->body->component == ignored);
+    }
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
         ColliderEntry* c = ResolveCollider(r.m_collisionObject, ChildIndexOf(r));
         if (!filter.Accepts(c) || r.m_hitFraction >= m_closestHitFraction)
             return m_closestHitFraction;
-        m_closestHitFraction = r.m_hitFraction;
+        m_closestHitFraction = anyHit ? 0 : r.m_hitFraction;
         m_collisionObject = r.m_collisionObject;
         collider = c;
         normal = WorldNormal(r, normalInWorld);
@@ -131,21 +141,45 @@ bool RayLength(btDbvtBroadphase& broadphase, const Vec3& origin, const Vec3& dir
     return std::isfinite(length);
 }
 
+// Casts `cb` along the ray (its length as RayLength makes it); false for a ray of no length.
+bool CastClosest(PhysicsWorld::Impl& w, const Vec3& origin, const Vec3& direction,
+                 float maxDistance, ClosestRay& cb, Vec3& dir, float& length) {
+    if (!RayLength(w.broadphase, origin, direction, maxDistance, dir, length)) return false;
+    w.EnsureQueryable();
+    w.world.rayTest(ToBt(origin), ToBt(origin + dir * length), cb);
+    return cb.collider != nullptr;
+}
+
 }  // namespace
 
 bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, RaycastHit& hit,
                            float maxDistance, LayerMask mask, QueryTriggerInteraction triggers) {
-    Impl& w = *impl_;
+    return RaycastPast(nullptr, origin, direction, hit, maxDistance, mask, triggers);
+}
+
+bool PhysicsWorld::RaycastPast(const Rigidbody* ignored, const Vec3& origin, const Vec3& direction,
+                               RaycastHit& hit, float maxDistance, LayerMask mask,
+                               QueryTriggerInteraction triggers) {
+    ClosestRay cb;
+    cb.filter = MakeFilter(*impl_, mask, triggers);
+    cb.ignored = ignored;
     Vec3 dir;
     float length;
-    if (!RayLength(w.broadphase, origin, direction, maxDistance, dir, length)) return false;
-    w.EnsureQueryable();
-    ClosestRay cb;
-    cb.filter = MakeFilter(w, mask, triggers);
-    w.world.rayTest(ToBt(origin), ToBt(origin + dir * length), cb);
-    if (!cb.collider) return false;
+    if (!CastClosest(*impl_, origin, direction, maxDistance, cb, dir, length)) return false;
     hit = MakeHit(*cb.collider, origin, dir, cb.m_closestHitFraction * length, cb.normal);
     return true;
+}
+
+bool PhysicsWorld::RayBlockedPast(const Rigidbody* ignored, const Vec3& origin,
+                                  const Vec3& direction, float maxDistance, LayerMask mask,
+                                  QueryTriggerInteraction triggers) {
+    ClosestRay cb;
+    cb.filter = MakeFilter(*impl_, mask, triggers);
+    cb.ignored = ignored;
+    cb.anyHit = true;
+    Vec3 dir;
+    float length;
+    return CastClosest(*impl_, origin, direction, maxDistance, cb, dir, length);
 }
 
 bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, float maxDistance,

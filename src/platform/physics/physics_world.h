@@ -75,6 +75,17 @@ class PhysicsWorld final : public EngineModule {
                   QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
     bool Linecast(const Vec3& from, const Vec3& to, LayerMask mask = LayerMask::All(),
                   QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+    // Raycast as if `ignored` (its zones and the triggers riding on it) were not there: a body
+    // looking out from inside itself. The same hit as the nearest of RaycastAll's that is not on
+    // `ignored`, without gathering the others.
+    bool RaycastPast(const Rigidbody* ignored, const Vec3& origin, const Vec3& direction,
+                     RaycastHit& hit, float maxDistance = kInfinity,
+                     LayerMask mask = LayerMask::All(),
+                     QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+    // Whether anything but `ignored` lies along the ray; stops at the first such hit found.
+    bool RayBlockedPast(const Rigidbody* ignored, const Vec3& origin, const Vec3& direction,
+                        float maxDistance = kInfinity, LayerMask mask = LayerMask::All(),
+                        QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
     // Every hit along the ray, nearest first (at most one per collider). Returns the count.
     std::size_t RaycastAll(const Vec3& origin, const Vec3& direction, std::vector<RaycastHit>& hits,
                            float maxDistance = kInfinity, LayerMask mask = LayerMask::All(),

@@ -278,6 +278,61 @@ TEST_F(QueriesTest, OverlapSphereFindsCollidersByMaskAndTriggerSwitch) {
     EXPECT_FALSE(world.CheckSphere({-5, 5, 0}, 1.0f));
 }
 
+// A body looking out from inside itself: its own zones (and a trigger riding on it) are not
+// there; everything else is, as the nearest of RaycastAll's hits that is not on the body.
+TEST_F(QueriesTest, RaysPastABodyLeaveOutItsZonesAndRidingTriggers) {
+    using Q = QueryTriggerInteraction;
+    Node& sensor = creature->GetNode().CreateChild("sensor");
+    sensor.SetLocalPosition({0, -1.5f, 0});
+    auto& ride = sensor.AddComponent<SphereCollider>();
+    ride.SetRadius(0.5f);
+    ride.SetTrigger(true);
+    struct Case {
+        const char* name;
+        Vec3 from;
+        float length;
+        Q triggers;
+        const char* hitName;  // null: nothing but the body on the way
+    };
+    const Case cases[] = {
+        {"from above, triggers hit", {0, 10, 0}, 20, Q::Collide, "Water"},
+        {"from above, triggers ignored", {0, 10, 0}, 20, Q::Ignore, "ground"},
+        {"from inside the head", {0, 6, 0}, 20, Q::Collide, "Water"},
+        {"through the body alone", {0, 10, 0}, 6, Q::Collide, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Vec3 down{0, -1, 0};
+        RaycastHit hit;
+        const bool found =
+            world.RaycastPast(creature, c.from, down, hit, c.length, LayerMask::All(), c.triggers);
+        EXPECT_EQ(
+            world.RayBlockedPast(creature, c.from, down, c.length, LayerMask::All(), c.triggers),
+            found);
+        std::vector<RaycastHit> all;
+        world.RaycastAll(c.from, down, all, c.length, LayerMask::All(), c.triggers);
+        const RaycastHit* nearest = nullptr;
+        for (const RaycastHit& h : all) {
+            if (h.rigidbody.Get() == creature) continue;
+            nearest = &h;
+            break;
+        }
+        ASSERT_EQ(found, c.hitName != nullptr);
+        ASSERT_EQ(nearest != nullptr, found);
+        if (!found) continue;
+        EXPECT_EQ(hit.node()->name(), c.hitName);
+        EXPECT_EQ(hit.node(), nearest->node());
+        EXPECT_EQ(hit.distance, nearest->distance);
+        EXPECT_EQ(hit.point, nearest->point);
+        EXPECT_EQ(hit.normal, nearest->normal);
+    }
+    // Without a body to leave out, the body's own zone is the first thing in the way.
+    RaycastHit hit;
+    ASSERT_TRUE(world.RaycastPast(nullptr, {0, 10, 0}, {0, -1, 0}, hit));
+    EXPECT_EQ(hit.node()->name(), "head");
+    EXPECT_TRUE(world.RayBlockedPast(nullptr, {0, 10, 0}, {0, -1, 0}, 6));
+}
+
 TEST_F(QueriesTest, OverlapBoundsGivesTheBoxesOfWhatLiesOnTheMask) {
     using Q = QueryTriggerInteraction;
     std::vector<AxisBox> boxes;
