@@ -8,7 +8,8 @@
 // both should grow linearly.
 //
 // Counters are per iteration (one fixed step and one frame) in milliseconds unless named
-// otherwise. Run: build/release/bench_world_step (or scripts/bench).
+// otherwise. Run: build/release/bench_world_step (or scripts/bench). DINOSIM_BENCH_BARE=0 leaves
+// the bare Bullet worlds out, so a profile of the run shows the game's step alone.
 #include <benchmark/benchmark.h>
 
 #include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
@@ -21,6 +22,8 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -47,6 +50,7 @@
 #include "platform/physics/physics_world.h"
 #include "platform/physics/terrain_contact.h"
 #include "platform/physics/trigger_overlap.h"
+#include "platform/physics/zone_dispatcher.h"
 #include "platform/render/camera.h"
 #include "platform/render/render_system.h"
 #include "platform/terrain/island_builder.h"
@@ -234,18 +238,10 @@ class BareBullet {
     enum class Kind { Plain, OurZones, OurContacts };
 
     BareBullet(btDiscreteDynamicsWorld& ours, Kind kind)
-        : dispatcher_(&config_),
-          world_(&dispatcher_, &broadphase_, &solver_, &config_),
+        : dispatcher_(MakeDispatcher(config_, kind)),
+          world_(dispatcher_.get(), &broadphase_, &solver_, &config_),
           ours_(ours),
           plain_(kind == Kind::Plain) {
-        if (kind == Kind::OurContacts) {
-            physics_detail::RegisterTerrainContacts(dispatcher_);
-            physics_detail::RegisterTriggerOverlaps(dispatcher_);
-            physics_detail::RegisterCapsuleContacts(dispatcher_);
-            physics_detail::RegisterBoxCapsuleContacts(dispatcher_);
-            physics_detail::RegisterCompoundContacts(dispatcher_);
-            physics_detail::RegisterCompoundSingleContacts(dispatcher_);
-        }
         world_.setGravity(ours.getGravity());
         world_.getSolverInfo() = ours.getSolverInfo();
         world_.setForceUpdateAllAabbs(false);
@@ -294,6 +290,20 @@ class BareBullet {
     int PairCount() { return world_.getPairCache()->getNumOverlappingPairs(); }
 
   private:
+    // Bullet's own dispatcher, or for our contacts the engine's, with its algorithms.
+    static std::unique_ptr<btCollisionDispatcher> MakeDispatcher(
+        btDefaultCollisionConfiguration& config, Kind kind) {
+        if (kind != Kind::OurContacts) return std::make_unique<btCollisionDispatcher>(&config);
+        auto dispatcher = std::make_unique<physics_detail::ZoneDispatcher>(&config);
+        physics_detail::RegisterTerrainContacts(*dispatcher);
+        physics_detail::RegisterTriggerOverlaps(*dispatcher);
+        physics_detail::RegisterCapsuleContacts(*dispatcher);
+        physics_detail::RegisterBoxCapsuleContacts(*dispatcher);
+        physics_detail::RegisterCompoundContacts(*dispatcher);
+        physics_detail::RegisterCompoundSingleContacts(*dispatcher);
+        return dispatcher;
+    }
+
     struct Mirror_ {
         const btCollisionObject* source;
         std::unique_ptr<btCollisionObject> copy;
@@ -341,7 +351,7 @@ class BareBullet {
     }
 
     btDefaultCollisionConfiguration config_;
-    btCollisionDispatcher dispatcher_;
+    std::unique_ptr<btCollisionDispatcher> dispatcher_;
     btDbvtBroadphase broadphase_;
     btSequentialImpulseConstraintSolver solver_;
     btDiscreteDynamicsWorld world_;
@@ -386,6 +396,11 @@ double PoseDigest(const std::vector<Creature*>& creatures) {
 // One iteration: one fixed step and one frame of the world; beside it (untimed by the
 // benchmark, timed by themselves) the bare Bullet steps of the same bodies: plain Bullet with
 // every zone, Bullet with the engine's zone filter, and with its contact algorithms too.
+bool BareWorldsWanted() {
+    const char* bare = std::getenv("DINOSIM_BENCH_BARE");
+    return !bare || std::strcmp(bare, "0") != 0;
+}
+
 void BM_WorldStep(benchmark::State& state) {
     WarmUpTemplates();
     const auto active = std::size_t(state.range(0));
@@ -402,8 +417,10 @@ void BM_WorldStep(benchmark::State& state) {
     profile.enabled = true;
     profile.Reset();
     double bareSeconds = 0, bareZonesSeconds = 0, bareOursSeconds = 0;
+    const bool withBare = BareWorldsWanted();
     for (auto _ : state) {
         world.engine.RunFrame(0.02);
+        if (!withBare) continue;
         state.PauseTiming();
         bare.CopyState();
         bareSeconds += bare.Step(0.02f);

@@ -1,7 +1,8 @@
-// Compound against compound, zone by zone. Each side's zones get their world boxes once; only
-// the zones that reach into the other compound's box are paired, and each pair whose boxes meet
-// (and whose layers collide) runs the child algorithm the dispatcher picks for the two shapes
-// (our closest-point contacts for round zones, Bullet's for boxes), kept while the boxes meet.
+// Compound against compound, zone by zone. Each body's zones are placed in the world once a step
+// (the dispatcher's placements, shared by all its pairs); only the zones that reach into the
+// other compound's box are paired, and each pair whose boxes meet (and whose layers collide)
+// runs the child algorithm the dispatcher picks for the two shapes (our closest-point contacts
+// for round zones, Bullet's for boxes), kept while the boxes meet.
 // Every child algorithm keeps its own manifold and the points name both zones' child indices, so
 // contact delivery knows which zone touched which, as with Bullet's compound algorithm.
 #include "platform/physics/compound_contact.h"
@@ -14,43 +15,12 @@
 
 #include "platform/physics/kept_child_algorithms.h"
 #include "platform/physics/zone_algorithm.h"
+#include "platform/physics/zone_dispatcher.h"
 
 namespace dinosim::physics_detail {
 namespace {
 
-// One zone of a compound, placed in the world.
-struct PlacedZone {
-    btTransform world;
-    btVector3 min, max;
-    const btCollisionShape* shape = nullptr;
-    int index = -1;
-};
-
-// Places zone `index` of `compound` at `pose`, its box grown by `margin`.
-void PlaceZone(const btCompoundShape& compound, const btTransform& pose, int index, btScalar margin,
-               PlacedZone& zone) {
-    zone.index = index;
-    zone.shape = compound.getChildShape(index);
-    zone.world = pose * compound.getChildTransform(index);
-    zone.shape->getAabb(zone.world, zone.min, zone.max);
-    const btVector3 grow(margin, margin, margin);
-    zone.min -= grow;
-    zone.max += grow;
-}
-
-// Whether zone `index` of `compound`, in the compound's own frame, can reach the box [min, max]
-// of that frame. The compound's tree keeps every zone's box there, kept current by the pose sync,
-// so most zones are ruled out without being placed in the world.
-bool MayReach(const btCompoundShape& compound, int index, const btVector3& min,
-              const btVector3& max) {
-    const btDbvtNode* leaf = const_cast<btCompoundShape&>(compound).getChildList()[index].m_node;
-    if (leaf) return BoxesMeet(leaf->volume.Mins(), leaf->volume.Maxs(), min, max);
-    btVector3 zoneMin, zoneMax;
-    compound.getChildShape(index)->getAabb(compound.getChildTransform(index), zoneMin, zoneMax);
-    return BoxesMeet(zoneMin, zoneMax, min, max);
-}
-
-// The zones of one side are placed a handful at a time on the stack: a creature has 5-15.
+// The zones of one side are paired a handful at a time: a creature has 5-15.
 constexpr int kZonesAtATime = 32;
 
 // Keeps a child algorithm per pair of zones, by both zones' child indices.
@@ -59,7 +29,8 @@ class CompoundContactAlgorithm final : public CompoundZoneAlgorithm<std::pair<in
     CompoundContactAlgorithm(const btCollisionAlgorithmConstructionInfo& ci,
                              const btCollisionObjectWrapper* body0,
                              const btCollisionObjectWrapper* body1, bool)
-        : CompoundZoneAlgorithm(ci, body0, body1) {}
+        : CompoundZoneAlgorithm(ci, body0, body1),
+          placements_(static_cast<ZoneDispatcher*>(m_dispatcher)->placements()) {}
 
     void processCollision(const btCollisionObjectWrapper* body0,
                           const btCollisionObjectWrapper* body1, const btDispatcherInfo& info,
@@ -98,52 +69,60 @@ class CompoundContactAlgorithm final : public CompoundZoneAlgorithm<std::pair<in
         kept_.RefreshManifolds(*out);
 
         kept_.StartStep();
+        const PlacedZone *zones0, *zones1;
+        placements_.Zones(*body0, *body1, zones0, zones1);
         const btCollisionObjectWrapper* formerWrap0 = out->getBody0Wrap();
         const btCollisionObjectWrapper* formerWrap1 = out->getBody1Wrap();
         const int count0 = compound0.getNumChildShapes(), count1 = compound1.getNumChildShapes();
         for (int first1 = 0; first1 < count1; first1 += kZonesAtATime) {
-            // The second side's zones that reach into the first compound's box, and their box.
-            PlacedZone zones1[kZonesAtATime];
+            // The second side's zones that reach into the first compound's box (as the
+            // compound's tree keeps them, in its own frame), and their world box.
+            int reaching1[kZonesAtATime];
             int kept = 0;
             btVector3 min1(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT);
             btVector3 max1 = -min1;
             for (int i = first1; i < count1 && i < first1 + kZonesAtATime; ++i) {
-                if (!MayReach(compound1, i, min0In1, max0In1)) continue;
-                PlacedZone& zone = zones1[kept];
-                PlaceZone(compound1, pose1, i, 0, zone);
+                const PlacedZone& zone = zones1[i];
+                if (!BoxesMeet(zone.localMin, zone.localMax, min0In1, max0In1)) continue;
                 min1.setMin(zone.min);
                 max1.setMax(zone.max);
-                ++kept;
+                reaching1[kept++] = i;
             }
             if (kept == 0) continue;
             for (int i = 0; i < count0; ++i) {
-                if (!MayReach(compound0, i, min1In0, max1In0)) continue;
-                PlacedZone z0;
-                PlaceZone(compound0, pose0, i, margin, z0);
-                if (!BoxesMeet(z0.min, z0.max, min1, max1)) continue;
+                const PlacedZone& z0 = zones0[i];
+                if (!BoxesMeet(z0.localMin, z0.localMax, min1In0, max1In0)) continue;
+                const btVector3 min0 = z0.min - grow, max0 = z0.max + grow;
+                if (!BoxesMeet(min0, max0, min1, max1)) continue;
                 for (int k = 0; k < kept; ++k) {
-                    const PlacedZone& z1 = zones1[k];
-                    if (!BoxesMeet(z0.min, z0.max, z1.min, z1.max)) continue;
+                    const int i1 = reaching1[k];
+                    const PlacedZone& z1 = zones1[i1];
+                    if (!BoxesMeet(min0, max0, z1.min, z1.max)) continue;
                     if (gCompoundCompoundChildShapePairCallback &&
                         !gCompoundCompoundChildShapePairCallback(z0.shape, z1.shape))
                         continue;
                     const btCollisionObjectWrapper wrap0(
-                        body0, z0.shape, body0->getCollisionObject(), z0.world, -1, z0.index);
+                        body0, z0.shape, body0->getCollisionObject(), z0.world, -1, i);
                     const btCollisionObjectWrapper wrap1(
-                        body1, z1.shape, body1->getCollisionObject(), z1.world, -1, z1.index);
-                    btCollisionAlgorithm* algorithm =
-                        query ? m_dispatcher->findAlgorithm(&wrap0, &wrap1, nullptr,
-                                                            BT_CLOSEST_POINT_ALGORITHMS)
-                              : kept_.Kept({z0.index, z1.index}, [&] {
-                                    return m_dispatcher->findAlgorithm(&wrap0, &wrap1, nullptr,
-                                                                       BT_CONTACT_POINT_ALGORITHMS);
-                                });
+                        body1, z1.shape, body1->getCollisionObject(), z1.world, -1, i1);
                     out->setBody0Wrap(&wrap0);
                     out->setBody1Wrap(&wrap1);
-                    out->setShapeIdentifiersA(-1, z0.index);
-                    out->setShapeIdentifiersB(-1, z1.index);
-                    algorithm->processCollision(&wrap0, &wrap1, info, out);
-                    if (query) Children::Free(*m_dispatcher, algorithm);
+                    out->setShapeIdentifiersA(-1, i);
+                    out->setShapeIdentifiersB(-1, i1);
+                    if (query) {
+                        btCollisionAlgorithm* algorithm = m_dispatcher->findAlgorithm(
+                            &wrap0, &wrap1, nullptr, BT_CLOSEST_POINT_ALGORITHMS);
+                        algorithm->processCollision(&wrap0, &wrap1, info, out);
+                        Children::Free(*m_dispatcher, algorithm);
+                    } else {
+                        kept_.Process(
+                            {i, i1},
+                            [&] {
+                                return m_dispatcher->findAlgorithm(&wrap0, &wrap1, nullptr,
+                                                                   BT_CONTACT_POINT_ALGORITHMS);
+                            },
+                            [&] { return LeastGap(z0, z1); }, &wrap0, &wrap1, info, out);
+                    }
                 }
             }
         }
@@ -154,11 +133,12 @@ class CompoundContactAlgorithm final : public CompoundZoneAlgorithm<std::pair<in
 
   private:
     int revision0_ = -1, revision1_ = -1;
+    StepPlacements& placements_;
 };
 
 }  // namespace
 
-void RegisterCompoundContacts(btCollisionDispatcher& dispatcher) {
+void RegisterCompoundContacts(ZoneDispatcher& dispatcher) {
     // Stateless, so every dispatcher may share it.
     static ZoneCreateFunc<CompoundContactAlgorithm> contacts(false);
     dispatcher.registerCollisionCreateFunc(COMPOUND_SHAPE_PROXYTYPE, COMPOUND_SHAPE_PROXYTYPE,

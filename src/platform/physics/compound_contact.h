@@ -3,11 +3,12 @@
 // compound-against-compound algorithm walks both compounds' AABB trees and keeps its child
 // algorithms in a hashed pair cache, which for bodies of a handful of zones costs more than the
 // zones' own contact tests; ours is a plain loop over the zones whose boxes meet.
-class btCollisionDispatcher;
-
 namespace dinosim::physics_detail {
 
-// Has `dispatcher` use the zone-by-zone loop for compound-compound pairs.
-void RegisterCompoundContacts(btCollisionDispatcher& dispatcher);
+class ZoneDispatcher;
+
+// Has `dispatcher` use the zone-by-zone loop for compound-compound pairs (its placements of
+// each body's zones are shared by all the pairs of a step).
+void RegisterCompoundContacts(ZoneDispatcher& dispatcher);
 
 }  // namespace dinosim::physics_detail

@@ -8,6 +8,7 @@
 
 #include "platform/physics/kept_child_algorithms.h"
 #include "platform/physics/zone_algorithm.h"
+#include "platform/physics/zone_dispatcher.h"
 
 namespace dinosim::physics_detail {
 namespace {
@@ -18,7 +19,9 @@ class CompoundSingleAlgorithm final : public CompoundZoneAlgorithm<int> {
     CompoundSingleAlgorithm(const btCollisionAlgorithmConstructionInfo& ci,
                             const btCollisionObjectWrapper* body0,
                             const btCollisionObjectWrapper* body1, bool swapped)
-        : CompoundZoneAlgorithm(ci, body0, body1), swapped_(swapped) {}
+        : CompoundZoneAlgorithm(ci, body0, body1),
+          placements_(static_cast<ZoneDispatcher*>(m_dispatcher)->placements()),
+          swapped_(swapped) {}
 
     void processCollision(const btCollisionObjectWrapper* body0,
                           const btCollisionObjectWrapper* body1, const btDispatcherInfo& info,
@@ -41,29 +44,23 @@ class CompoundSingleAlgorithm final : public CompoundZoneAlgorithm<int> {
         btVector3 otherMin, otherMax;
         other->getAabb(otherWrap->getWorldTransform(), otherMin, otherMax);
         const btVector3 grow(margin, margin, margin);
-        const btTransform& pose = compoundWrap->getWorldTransform();
         const btCollisionObject* compoundObject = compoundWrap->getCollisionObject();
         const bool compoundFirst = out->getBody0Internal() == compoundObject;
         const btCollisionObjectWrapper* formerWrap =
             compoundFirst ? out->getBody0Wrap() : out->getBody1Wrap();
         kept_.StartStep();
+        const PlacedZone* zones = placements_.Zones(*compoundWrap);
+        PlacedZone otherZone;  // the other shape's capsule, when first asked for
+        bool otherHeld = false;
         const int count = compound.getNumChildShapes();
         for (int i = 0; i < count; ++i) {
-            const btCollisionShape* shape = compound.getChildShape(i);
+            const PlacedZone& zone = zones[i];
+            const btCollisionShape* shape = zone.shape;
             if (gCompoundChildShapePairCallback && !gCompoundChildShapePairCallback(other, shape))
                 continue;
-            const btTransform world = pose * compound.getChildTransform(i);
-            btVector3 min, max;
-            shape->getAabb(world, min, max);
-            if (!BoxesMeet(min - grow, max + grow, otherMin, otherMax)) continue;
-            const btCollisionObjectWrapper wrap(compoundWrap, shape, compoundObject, world, -1, i);
-            btCollisionAlgorithm* algorithm =
-                query ? m_dispatcher->findAlgorithm(&wrap, otherWrap, nullptr,
-                                                    BT_CLOSEST_POINT_ALGORITHMS)
-                      : kept_.Kept(i, [&] {
-                            return m_dispatcher->findAlgorithm(&wrap, otherWrap, nullptr,
-                                                               BT_CONTACT_POINT_ALGORITHMS);
-                        });
+            if (!BoxesMeet(zone.min - grow, zone.max + grow, otherMin, otherMax)) continue;
+            const btCollisionObjectWrapper wrap(compoundWrap, shape, compoundObject, zone.world, -1,
+                                                i);
             if (compoundFirst) {
                 out->setBody0Wrap(&wrap);
                 out->setShapeIdentifiersA(-1, i);
@@ -71,8 +68,29 @@ class CompoundSingleAlgorithm final : public CompoundZoneAlgorithm<int> {
                 out->setBody1Wrap(&wrap);
                 out->setShapeIdentifiersB(-1, i);
             }
-            algorithm->processCollision(&wrap, otherWrap, info, out);
-            if (query) Children::Free(*m_dispatcher, algorithm);
+            if (query) {
+                btCollisionAlgorithm* algorithm = m_dispatcher->findAlgorithm(
+                    &wrap, otherWrap, nullptr, BT_CLOSEST_POINT_ALGORITHMS);
+                algorithm->processCollision(&wrap, otherWrap, info, out);
+                Children::Free(*m_dispatcher, algorithm);
+            } else {
+                kept_.Process(
+                    i,
+                    [&] {
+                        return m_dispatcher->findAlgorithm(&wrap, otherWrap, nullptr,
+                                                           BT_CONTACT_POINT_ALGORITHMS);
+                    },
+                    [&] {
+                        if (!otherHeld) {
+                            otherZone.world = otherWrap->getWorldTransform();
+                            otherZone.shape = other;
+                            HoldInCapsule(otherZone);
+                            otherHeld = true;
+                        }
+                        return LeastGap(zone, otherZone);
+                    },
+                    &wrap, otherWrap, info, out);
+            }
         }
         if (compoundFirst) {
             out->setBody0Wrap(formerWrap);
@@ -83,13 +101,14 @@ class CompoundSingleAlgorithm final : public CompoundZoneAlgorithm<int> {
     }
 
   private:
+    StepPlacements& placements_;
     bool swapped_;
     int revision_ = -1;
 };
 
 }  // namespace
 
-void RegisterCompoundSingleContacts(btCollisionDispatcher& dispatcher) {
+void RegisterCompoundSingleContacts(ZoneDispatcher& dispatcher) {
     // Stateless, so every dispatcher may share them.
     static ZoneCreateFunc<CompoundSingleAlgorithm> compoundFirst(false), compoundSecond(true);
     for (int other : {TERRAIN_SHAPE_PROXYTYPE, CAPSULE_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE,

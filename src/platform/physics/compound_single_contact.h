@@ -8,11 +8,12 @@
 // shape's stamp, and the others are placed in the world once and run the child algorithm the
 // dispatcher picks for them, kept while their box meets the other shape's. Points carry the
 // zone's child index and go into the child algorithm's own manifold, as with Bullet's.
-class btCollisionDispatcher;
-
 namespace dinosim::physics_detail {
 
-// Has `dispatcher` use it for compounds against height fields, capsules, spheres and boxes.
-void RegisterCompoundSingleContacts(btCollisionDispatcher& dispatcher);
+class ZoneDispatcher;
+
+// Has `dispatcher` use it for compounds against height fields, capsules, spheres and boxes
+// (with the step's placements of each body's zones that the dispatcher keeps).
+void RegisterCompoundSingleContacts(ZoneDispatcher& dispatcher);
 
 }  // namespace dinosim::physics_detail

@@ -4,10 +4,12 @@
 // refreshed before new points come in and freed once they part.
 #include <BulletCollision/BroadphaseCollision/btCollisionAlgorithm.h>
 #include <BulletCollision/BroadphaseCollision/btDispatcher.h>
+#include <BulletCollision/CollisionDispatch/btCollisionObjectWrapper.h>
 #include <BulletCollision/CollisionDispatch/btManifoldResult.h>
 #include <BulletCollision/NarrowPhaseCollision/btPersistentManifold.h>
 #include <LinearMath/btVector3.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <vector>
 
@@ -31,18 +33,32 @@ class KeptChildAlgorithms {
         for (Child& child : children_) child.seen = false;
     }
 
-    // The algorithm kept for `key`, made by `make()` when its boxes first meet.
-    template <class Make>
-    btCollisionAlgorithm* Kept(const Key& key, Make&& make) {
-        for (Child& child : children_) {
-            if (child.key == key) {
-                child.seen = true;
-                return child.algorithm;
+    // Runs the algorithm kept for `key` (made by `make()` when its boxes first meet) on the two
+    // zones, and notes whether its manifolds hold points afterwards. A kept algorithm whose
+    // manifolds are empty is not run while `leastGap()` (how far apart the zones are at least)
+    // exceeds its contact breaking threshold: it could add no point, and refreshing an empty
+    // manifold does nothing, so the step is the same without reading it at all (in a crowd most
+    // zones whose boxes meet touch nothing, and their algorithms and manifolds lie scattered in
+    // memory).
+    template <class Make, class LeastGap>
+    void Process(const Key& key, Make&& make, LeastGap&& leastGap,
+                 const btCollisionObjectWrapper* zone0, const btCollisionObjectWrapper* zone1,
+                 const btDispatcherInfo& info, btManifoldResult* out) {
+        Child* child = nullptr;
+        for (Child& c : children_) {
+            if (c.key == key) {
+                child = &c;
+                break;
             }
         }
-        btCollisionAlgorithm* algorithm = make();
-        children_.push_back({key, algorithm, true});
-        return algorithm;
+        if (child) {
+            child->seen = true;
+            if (!child->touching && leastGap() > child->reach) return;
+        } else {
+            child = &children_.emplace_back(Child{key, make(), true, false, BT_LARGE_FLOAT});
+        }
+        child->algorithm->processCollision(zone0, zone1, info, out);
+        child->touching = HasPoints(*child->algorithm, child->reach);
     }
 
     void GetAllContactManifolds(btManifoldArray& manifolds) const {
@@ -50,9 +66,12 @@ class KeptChildAlgorithms {
     }
 
     // Points the bodies have moved away from leave every manifold before new ones come in, also
-    // those of children about to be dropped.
+    // those of children about to be dropped. Only the children whose manifolds held points as
+    // they were last run are read: in a crowd most kept children touch nothing, and their
+    // algorithms and manifolds lie scattered in memory.
     void RefreshManifolds(btManifoldResult& out) {
         for (const Child& child : children_) {
+            if (!child.touching) continue;
             manifolds_.resize(0);
             child.algorithm->getAllContactManifolds(manifolds_);
             for (int m = 0; m < manifolds_.size(); ++m) {
@@ -93,7 +112,23 @@ class KeptChildAlgorithms {
         Key key;
         btCollisionAlgorithm* algorithm;
         bool seen;
+        bool touching;  // its manifolds held points when it last ran
+        // The largest contact breaking threshold of its manifolds (with a millimetre to spare
+        // for rounding): the farthest apart its zones may be and still make a point.
+        btScalar reach;
     };
+
+    bool HasPoints(btCollisionAlgorithm& algorithm, btScalar& reach) {
+        manifolds_.resize(0);
+        algorithm.getAllContactManifolds(manifolds_);
+        bool points = false;
+        reach = manifolds_.size() ? btScalar(0) : BT_LARGE_FLOAT;
+        for (int m = 0; m < manifolds_.size(); ++m) {
+            points |= manifolds_[m]->getNumContacts() > 0;
+            reach = std::max(reach, manifolds_[m]->getContactBreakingThreshold() + btScalar(1e-3));
+        }
+        return points;
+    }
 
     std::vector<Child> children_;  // grows only when more children touch than ever before
     btManifoldArray manifolds_;    // scratch for the refresh, kept so it allocates once

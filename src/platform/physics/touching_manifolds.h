@@ -7,12 +7,14 @@
 // without it; only the order in which the solver meets the others may differ.
 #include <btBulletDynamicsCommon.h>
 
+#include "platform/physics/zone_dispatcher.h"
+
 namespace dinosim::physics_detail {
 
 // A dispatcher that can show only its manifolds with points.
-class StepDispatcher final : public btCollisionDispatcher {
+class StepDispatcher final : public ZoneDispatcher {
   public:
-    explicit StepDispatcher(btCollisionConfiguration* config) : btCollisionDispatcher(config) {}
+    explicit StepDispatcher(btCollisionConfiguration* config) : ZoneDispatcher(config) {}
 
     // Until ShowAll, the manifolds with points are all the dispatcher has.
     void ShowTouchingOnly() {

@@ -12,6 +12,7 @@
 
 #include "platform/physics/capsule_contact.h"
 #include "platform/physics/compound_contact.h"
+#include "platform/physics/zone_dispatcher.h"
 
 namespace dinosim::physics_test {
 namespace {
@@ -43,41 +44,80 @@ struct Creature {
     }
 };
 
-Touches Detect(bool ours, const btTransform& poseA, const btTransform& poseB) {
+// Two creatures in a collision world of their own, ours or Bullet's compound algorithm.
+struct Pair {
     Creature a, b;
     btDefaultCollisionConfiguration config;
-    btCollisionDispatcher dispatcher(&config);
-    if (ours) {
-        physics_detail::RegisterCapsuleContacts(dispatcher);
-        physics_detail::RegisterCompoundContacts(dispatcher);
-    }
+    physics_detail::ZoneDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
-    btCollisionWorld world(&dispatcher, &broadphase, &config);
+    btCollisionWorld world{&dispatcher, &broadphase, &config};
     btCollisionObject objectA, objectB;
-    objectA.setCollisionShape(&a.compound);
-    objectA.setWorldTransform(poseA);
-    objectB.setCollisionShape(&b.compound);
-    objectB.setWorldTransform(poseB);
-    world.addCollisionObject(&objectA);
-    world.addCollisionObject(&objectB);
-    world.performDiscreteCollisionDetection();
-    Touches touches;
-    for (int m = 0; m < dispatcher.getNumManifolds(); ++m) {
-        const btPersistentManifold* manifold = dispatcher.getManifoldByIndexInternal(m);
-        const bool aFirst = manifold->getBody0() == &objectA;
-        for (int p = 0; p < manifold->getNumContacts(); ++p) {
-            const btManifoldPoint& pt = manifold->getContactPoint(p);
-            const auto zones = aFirst ? std::make_pair(pt.m_index0, pt.m_index1)
-                                      : std::make_pair(pt.m_index1, pt.m_index0);
-            Deepest& deepest = touches[zones];
-            if (pt.getDistance() < deepest.depth) {
-                deepest = {pt.getDistance(), aFirst ? pt.m_normalWorldOnB : -pt.m_normalWorldOnB};
+
+    explicit Pair(bool ours) {
+        if (ours) {
+            physics_detail::RegisterCapsuleContacts(dispatcher);
+            physics_detail::RegisterCompoundContacts(dispatcher);
+        }
+        objectA.setCollisionShape(&a.compound);
+        objectB.setCollisionShape(&b.compound);
+        world.addCollisionObject(&objectA);
+        world.addCollisionObject(&objectB);
+    }
+    ~Pair() {
+        world.removeCollisionObject(&objectA);
+        world.removeCollisionObject(&objectB);
+    }
+
+    // One collision pass at these poses, and what touches after it.
+    Touches Step(const btTransform& poseA, const btTransform& poseB) {
+        objectA.setWorldTransform(poseA);
+        objectB.setWorldTransform(poseB);
+        world.performDiscreteCollisionDetection();
+        Touches touches;
+        for (int m = 0; m < dispatcher.getNumManifolds(); ++m) {
+            const btPersistentManifold* manifold = dispatcher.getManifoldByIndexInternal(m);
+            const bool aFirst = manifold->getBody0() == &objectA;
+            for (int p = 0; p < manifold->getNumContacts(); ++p) {
+                const btManifoldPoint& pt = manifold->getContactPoint(p);
+                const auto zones = aFirst ? std::make_pair(pt.m_index0, pt.m_index1)
+                                          : std::make_pair(pt.m_index1, pt.m_index0);
+                Deepest& deepest = touches[zones];
+                if (pt.getDistance() < deepest.depth) {
+                    deepest = {pt.getDistance(),
+                               aFirst ? pt.m_normalWorldOnB : -pt.m_normalWorldOnB};
+                }
             }
         }
+        return touches;
     }
-    world.removeCollisionObject(&objectA);
-    world.removeCollisionObject(&objectB);
-    return touches;
+};
+
+Touches Detect(bool ours, const btTransform& poseA, const btTransform& poseB) {
+    return Pair(ours).Step(poseA, poseB);
+}
+
+// Points Bullet keeps a hair apart may come or go with the method; a real overlap must be found
+// by both, on the same zones. Returns how many such overlaps there were.
+int ExpectSameOverlaps(const Touches& bullet, const Touches& ours) {
+    int overlaps = 0;
+    for (const auto& [zones, deepest] : bullet) {
+        if (deepest.depth > -0.002f) continue;
+        SCOPED_TRACE("zones " + std::to_string(zones.first) + "/" + std::to_string(zones.second));
+        ++overlaps;
+        const auto found = ours.find(zones);
+        if (found == ours.end()) {
+            ADD_FAILURE() << "only in Bullet's";
+            continue;
+        }
+        EXPECT_NEAR(found->second.depth, deepest.depth, 0.002f);
+        EXPECT_GT(found->second.normal.dot(deepest.normal), std::cos(0.035f));
+    }
+    for (const auto& [zones, deepest] : ours) {
+        if (deepest.depth > -0.002f) continue;
+        EXPECT_TRUE(bullet.count(zones))
+            << "zones " << zones.first << "/" << zones.second << " only in ours";
+    }
+    return overlaps;
 }
 
 TEST(CompoundContact, SameZonesTouchAsWithBulletsCompoundAlgorithm) {
@@ -105,25 +145,31 @@ TEST(CompoundContact, SameZonesTouchAsWithBulletsCompoundAlgorithm) {
         const btTransform poseB(poseA.getRotation() * place.turn, poseA * place.offset);
         const Touches bullet = Detect(false, poseA, poseB);
         const Touches ours = Detect(true, poseA, poseB);
-        // Points Bullet keeps a hair apart may come or go with the method; a real overlap must
-        // be found by both, on the same zones.
-        for (const auto& [zones, deepest] : bullet) {
-            if (deepest.depth > -0.002f) continue;
-            SCOPED_TRACE("zones " + std::to_string(zones.first) + "/" +
-                         std::to_string(zones.second));
-            ++touchingSomewhere;
-            const auto found = ours.find(zones);
-            ASSERT_NE(found, ours.end());
-            EXPECT_NEAR(found->second.depth, deepest.depth, 0.002f);
-            EXPECT_GT(found->second.normal.dot(deepest.normal), std::cos(0.035f));
-        }
-        for (const auto& [zones, deepest] : ours) {
-            if (deepest.depth > -0.002f) continue;
-            EXPECT_TRUE(bullet.count(zones))
-                << "zones " << zones.first << "/" << zones.second << " only in ours";
-        }
+        touchingSomewhere += ExpectSameOverlaps(bullet, ours);
     }
     EXPECT_GE(touchingSomewhere, 6);  // the table has to exercise contacts at all
+}
+
+// The same from step to step in one world: a creature walks sideways into another while turning,
+// presses into it and walks off again. The zone pairs' algorithms are kept between steps, and
+// those whose zones lie apart are passed over while their manifolds are empty: what touches at
+// each step must still be what Bullet's algorithm finds.
+TEST(CompoundContact, SameZonesTouchAsWithBulletsStepAfterStep) {
+    Pair bullet(false), ours(true);
+    const btTransform poseA(btQuaternion(btVector3(0, 1, 0), 0.3f), btVector3(5, 1, -2));
+    int overlaps = 0;
+    constexpr int kSteps = 48;
+    for (int step = 0; step <= kSteps; ++step) {
+        SCOPED_TRACE("step " + std::to_string(step));
+        // In from 3 m to the side, 0.6 m into the other at the middle, out again.
+        const float t = float(step) / kSteps;
+        const float side = 0.6f + 2.4f * std::abs(2 * t - 1);
+        const btQuaternion turn(btVector3(0, 1, 0), 0.8f * t);
+        const btTransform poseB(poseA.getRotation() * turn,
+                                poseA * btVector3(side, 0.1f * t, 0.6f - 1.2f * t));
+        overlaps += ExpectSameOverlaps(bullet.Step(poseA, poseB), ours.Step(poseA, poseB));
+    }
+    EXPECT_GE(overlaps, 10);  // the walk has to press the creatures into each other
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "platform/physics/capsule_contact.h"
 #include "platform/physics/compound_single_contact.h"
 #include "platform/physics/terrain_contact.h"
+#include "platform/physics/zone_dispatcher.h"
 
 namespace dinosim::physics_test {
 namespace {
@@ -76,7 +77,7 @@ Touches Detect(bool ours, btCollisionShape& other, const btTransform& otherPose,
                const btTransform& pose) {
     Zones zones;
     btDefaultCollisionConfiguration config;
-    btCollisionDispatcher dispatcher(&config);
+    physics_detail::ZoneDispatcher dispatcher(&config);
     physics_detail::RegisterTerrainContacts(dispatcher);
     physics_detail::RegisterCapsuleContacts(dispatcher);
     if (ours) physics_detail::RegisterCompoundSingleContacts(dispatcher);
