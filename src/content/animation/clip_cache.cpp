@@ -20,31 +20,6 @@ constexpr std::uint32_t kFormat = 1;
 static_assert(std::is_trivially_copyable_v<RotationKey> &&
               std::is_trivially_copyable_v<PositionKey>);
 
-// --- writing -------------------------------------------------------------------------------
-
-class Writer {
-  public:
-    template <class T>
-    void Value(const T& v) {
-        const auto* p = reinterpret_cast<const char*>(&v);
-        bytes_.append(p, sizeof v);
-    }
-    void Text(std::string_view text) {
-        Value(std::uint32_t(text.size()));
-        bytes_.append(text);
-    }
-    template <class Key>
-    void Keys(const std::vector<Key>& keys) {
-        Value(std::uint32_t(keys.size()));
-        if (!keys.empty())
-            bytes_.append(reinterpret_cast<const char*>(keys.data()), keys.size() * sizeof(Key));
-    }
-    std::string& bytes() { return bytes_; }
-
-  private:
-    std::string bytes_;
-};
-
 // --- reading -------------------------------------------------------------------------------
 
 // Reads a payload; every count is checked against what is left, so a damaged file fails
@@ -105,10 +80,41 @@ bool ReadClip(Reader& in, std::string& kind, AnimationClipPtr& out) {
 
 }  // namespace
 
+// Appends to a kept file's buffer. Run first without a buffer to measure what it will write.
+class ClipCache::Writer {
+  public:
+    explicit Writer(std::string* bytes) : bytes_(bytes) {}
+
+    template <class T>
+    void Value(const T& v) {
+        Append(&v, sizeof v);
+    }
+    void Text(std::string_view text) {
+        Value(std::uint32_t(text.size()));
+        Append(text.data(), text.size());
+    }
+    template <class Key>
+    void Keys(const std::vector<Key>& keys) {
+        Value(std::uint32_t(keys.size()));
+        Append(keys.data(), keys.size() * sizeof(Key));
+    }
+    std::size_t size() const { return size_; }
+
+  private:
+    void Append(const void* data, std::size_t n) {
+        if (bytes_ && n > 0) bytes_->append(static_cast<const char*>(data), n);
+        size_ += n;
+    }
+
+    std::string* bytes_;
+    std::size_t size_ = 0;
+};
+
 ClipCache ClipCache::Open() {
     ClipCache cache;
-    std::string payload;
-    if (!ReadKeptFile(kFileName, payload)) return cache;
+    std::string bytes;
+    std::string_view payload;
+    if (!ReadKeptFile(kFileName, bytes, payload)) return cache;
     Reader in(payload.data(), payload.size());
     std::uint32_t format = 0;
     if (!in.Value(format) || format != kFormat) return cache;
@@ -158,28 +164,35 @@ std::size_t ClipCache::clipCount() const {
     return n;
 }
 
-bool ClipCache::Save(std::string& error) {
-    Writer payload;
-    payload.Value(kFormat);
-    payload.Value(std::uint32_t(species_.size()));
+void ClipCache::Write(Writer& out) const {
+    out.Value(kFormat);
+    out.Value(std::uint32_t(species_.size()));
     for (const auto& [name, species] : species_) {
-        payload.Text(name);
-        payload.Value(species.digest);
-        payload.Value(std::uint32_t(species.clips.size()));
+        out.Text(name);
+        out.Value(species.digest);
+        out.Value(std::uint32_t(species.clips.size()));
         for (const auto& [kind, clip] : species.clips) {
-            payload.Text(kind);
-            payload.Text(clip->name());
-            payload.Value(clip->length());
-            payload.Value(std::uint8_t(clip->loop()));
-            payload.Value(std::uint32_t(clip->curves().size()));
+            out.Text(kind);
+            out.Text(clip->name());
+            out.Value(clip->length());
+            out.Value(std::uint8_t(clip->loop()));
+            out.Value(std::uint32_t(clip->curves().size()));
             for (const BoneCurve& curve : clip->curves()) {
-                payload.Text(curve.bone);
-                payload.Keys(curve.rotations);
-                payload.Keys(curve.positions);
+                out.Text(curve.bone);
+                out.Keys(curve.rotations);
+                out.Keys(curve.positions);
             }
         }
     }
-    if (!WriteKeptFile(kFileName, payload.bytes(), error)) return false;
+}
+
+bool ClipCache::Save(std::string& error) {
+    Writer measure(nullptr);
+    Write(measure);
+    std::string buffer = KeptFileBuffer(measure.size());
+    Writer out(&buffer);
+    Write(out);
+    if (!WriteKeptFile(kFileName, buffer, error)) return false;
     changed_ = false;
     return true;
 }

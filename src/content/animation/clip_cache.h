@@ -42,6 +42,9 @@ class ClipCache {
     bool Save(std::string& error);
 
   private:
+    class Writer;
+    void Write(Writer& out) const;
+
     struct Species {
         std::uint64_t digest = 0;
         std::map<std::string, AnimationClipPtr, std::less<>> clips;

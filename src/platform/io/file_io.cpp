@@ -135,7 +135,7 @@ std::string_view TempSuffix() {
 }
 
 bool WriteFileAtomically(const std::filesystem::path& file, std::string_view contents,
-                         std::string& error, FileAccess access) {
+                         std::string& error, FileAccess access, FileSync sync) {
     // The temp file lives next to the target so the rename stays within one filesystem.
     std::string pattern = file.string();
     pattern.append(TempSuffix());
@@ -159,13 +159,14 @@ bool WriteFileAtomically(const std::filesystem::path& file, std::string_view con
     }
     std::string writeError;
     if (!WriteAll(fd.Get(), contents, writeError)) return fail(writeError);
-    if (::fsync(fd.Get()) != 0) return fail("fsync failed: " + ErrnoText(errno));
+    const bool durable = sync == FileSync::Durable;
+    if (durable && ::fsync(fd.Get()) != 0) return fail("fsync failed: " + ErrnoText(errno));
     if (!fd.Close()) return fail("close failed: " + ErrnoText(errno));
     if (::rename(tempPath.c_str(), file.c_str()) != 0) {
         return fail("cannot rename temp file into place: " + ErrnoText(errno));
     }
     // Until the directory is synced the rename itself may not survive a power loss.
-    return SyncDirectory(DirectoryOf(file), error);
+    return !durable || SyncDirectory(DirectoryOf(file), error);
 }
 
 int RemoveStaleTempFiles(const std::filesystem::path& file) {

@@ -36,8 +36,17 @@ enum class FileAccess {
     Shared,   // as any new file of the user's (umask), or as the file it replaces
 };
 
+// Whether the write waits for the disk. Content the game can make again (a cache whose reader
+// checks what it reads) need not: after a power loss it may read back damaged, never half old
+// and half new while the system runs.
+enum class FileSync {
+    Durable,   // the file and its folder are synced before the write returns
+    Unsynced,  // the rename is atomic, but the disk catches up in its own time
+};
+
 bool WriteFileAtomically(const std::filesystem::path& file, std::string_view contents,
-                         std::string& error, FileAccess access = FileAccess::Private);
+                         std::string& error, FileAccess access = FileAccess::Private,
+                         FileSync sync = FileSync::Durable);
 
 // Temp files of WriteFileAtomically are named `<file name><TempSuffix()><6 random>`; one only
 // outlives its write when the writer was killed before the rename. No other file is ever

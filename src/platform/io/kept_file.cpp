@@ -9,7 +9,6 @@
 
 #include "platform/core/digest.h"
 #include "platform/io/file_io.h"
-#include "platform/io/output_file.h"
 
 namespace dinosim {
 
@@ -88,10 +87,6 @@ std::uint64_t KeyOfThisProgram() {
 // linked with: libraries opened later (a window's drivers) must not change the key.
 const std::uint64_t kProgramKey = KeyOfThisProgram();
 
-void Append(std::string& out, std::uint64_t value) {
-    out.append(reinterpret_cast<const char*>(&value), sizeof value);
-}
-
 std::uint64_t Read(const std::string& in, std::size_t at) {
     std::uint64_t value;
     std::memcpy(&value, in.data() + at, sizeof value);
@@ -112,9 +107,9 @@ std::uint64_t KeptFileKey() {
     return kProgramKey;
 }
 
-bool ReadKeptFile(std::string_view name, std::string& payload) {
+bool ReadKeptFile(std::string_view name, std::string& bytes, std::string_view& payload) {
     if (Directory().empty() || kProgramKey == 0) return false;
-    std::string bytes, problem;
+    std::string problem;
     if (file_io::ReadWholeFile(Directory() / name, kMaxFileBytes, bytes, problem) !=
         file_io::ReadStatus::Ok)
         return false;
@@ -125,22 +120,37 @@ bool ReadKeptFile(std::string_view name, std::string& payload) {
     const std::string_view body(bytes.data() + kHeaderBytes, bytes.size() - kHeaderBytes);
     if (Digest().Add(body.data(), body.size()).value() != Read(bytes, sizeof kMagic + 16))
         return false;
-    bytes.erase(0, kHeaderBytes);
-    payload = std::move(bytes);
+    payload = body;
     return true;
 }
 
-bool WriteKeptFile(std::string_view name, std::string_view payload, std::string& error) {
+std::string KeptFileBuffer(std::size_t payloadBytes) {
+    std::string buffer;
+    buffer.reserve(kHeaderBytes + payloadBytes);
+    buffer.resize(kHeaderBytes);
+    return buffer;
+}
+
+bool WriteKeptFile(std::string_view name, std::string& buffer, std::string& error) {
     if (Directory().empty() || kProgramKey == 0) return true;
-    std::string bytes(kMagic, sizeof kMagic);
-    bytes.reserve(kHeaderBytes + payload.size());
-    Append(bytes, kProgramKey);
-    Append(bytes, payload.size());
-    Append(bytes, Digest().Add(payload.data(), payload.size()).value());
-    bytes.append(payload);
+    if (buffer.size() < kHeaderBytes) {
+        error = "kept file '" + std::string(name) + "': the buffer has no room for its header";
+        return false;
+    }
+    const std::string_view body(buffer.data() + kHeaderBytes, buffer.size() - kHeaderBytes);
+    const std::uint64_t header[3] = {kProgramKey, body.size(),
+                                     Digest().Add(body.data(), body.size()).value()};
+    std::memcpy(buffer.data(), kMagic, sizeof kMagic);
+    std::memcpy(buffer.data() + sizeof kMagic, header, sizeof header);
     std::error_code ec;
     std::filesystem::create_directories(Directory(), ec);
-    return WriteOutputFile(Directory() / name, bytes, "kept file", error);
+    const std::filesystem::path file = Directory() / name;
+    std::string problem;
+    if (file_io::WriteFileAtomically(file, buffer, problem, file_io::FileAccess::Shared,
+                                     file_io::FileSync::Unsynced))
+        return true;
+    error = "cannot write kept file '" + file.string() + "': " + problem;
+    return false;
 }
 
 }  // namespace dinosim

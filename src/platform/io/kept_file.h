@@ -14,6 +14,7 @@
 // Off until the game names a folder (the app uses "cache" in the data folder): tests and tools
 // make everything afresh unless they ask for a folder themselves. Main thread only.
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -25,12 +26,19 @@ namespace dinosim {
 void SetKeptFilesDirectory(std::filesystem::path directory);
 const std::filesystem::path& KeptFilesDirectory();
 
-// The payload of the kept file `name`; false when files are not kept, or the file is missing,
-// of another build or damaged.
-bool ReadKeptFile(std::string_view name, std::string& payload);
-// Writes the kept file `name` (making the folder if need be). True when files are not kept;
-// false, with `error` naming the file, when it cannot be written (the old file then stays).
-bool WriteKeptFile(std::string_view name, std::string_view payload, std::string& error);
+// Reads the kept file `name` into `bytes`; `payload` is the part of them after the header.
+// False when files are not kept, or the file is missing, of another build or damaged.
+bool ReadKeptFile(std::string_view name, std::string& bytes, std::string_view& payload);
+
+// A kept file is written from one buffer that starts with room for its header, so a large
+// payload is never copied again: start it with KeptFileBuffer, append the payload, hand it to
+// WriteKeptFile.
+std::string KeptFileBuffer(std::size_t payloadBytes);
+// Writes the kept file `name` from `buffer` (making the folder if need be; the header is
+// filled in place). True when files are not kept; false, with `error` naming the file, when it
+// cannot be written (the old file then stays). Not synced to the disk: a file a power loss
+// damaged reads as missing.
+bool WriteKeptFile(std::string_view name, std::string& buffer, std::string& error);
 
 // The key of this program; 0 when it cannot be told apart from another build (no build id),
 // in which case nothing is kept.

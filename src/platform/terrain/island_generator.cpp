@@ -159,8 +159,9 @@ struct KeptHeights {
     }
 
     bool Read(std::vector<float>& heights) const {
-        std::string payload;
-        if (!ReadKeptFile(name, payload) ||
+        std::string bytes;
+        std::string_view payload;
+        if (!ReadKeptFile(name, bytes, payload) ||
             payload.size() != sizeof key + heights.size() * sizeof(float) ||
             std::memcmp(payload.data(), &key, sizeof key) != 0)
             return false;
@@ -169,11 +170,12 @@ struct KeptHeights {
     }
 
     void Write(const std::vector<float>& heights) const {
-        std::string payload(reinterpret_cast<const char*>(&key), sizeof key);
-        payload.append(reinterpret_cast<const char*>(heights.data()),
-                       heights.size() * sizeof(float));
+        std::string buffer = KeptFileBuffer(sizeof key + heights.size() * sizeof(float));
+        buffer.append(reinterpret_cast<const char*>(&key), sizeof key);
+        buffer.append(reinterpret_cast<const char*>(heights.data()),
+                      heights.size() * sizeof(float));
         std::string problem;  // not kept: the next start makes them again
-        if (!WriteKeptFile(name, payload, problem)) Log::Info("island heights: " + problem);
+        if (!WriteKeptFile(name, buffer, problem)) Log::Info("island heights: " + problem);
     }
 };
 

@@ -19,6 +19,21 @@ class KeptFile : public ::testing::Test {
     KeptFile() { SetKeptFilesDirectory(dir_.Path() / "cache"); }
     ~KeptFile() override { SetKeptFilesDirectory({}); }
 
+    // Writes `payload` as the kept file `name`.
+    static bool Write(const std::string& name, std::string_view payload, std::string& error) {
+        std::string buffer = KeptFileBuffer(payload.size());
+        buffer.append(payload);
+        return WriteKeptFile(name, buffer, error);
+    }
+    // The payload of the kept file `name`, or false.
+    static bool Read(const std::string& name, std::string& payload) {
+        std::string bytes;
+        std::string_view view;
+        if (!ReadKeptFile(name, bytes, view)) return false;
+        payload = view;
+        return true;
+    }
+
     std::string Bytes(const std::string& name) const {
         std::ifstream in(dir_.Path() / "cache" / name, std::ios::binary);
         return {std::istreambuf_iterator<char>(in), {}};
@@ -33,25 +48,25 @@ class KeptFile : public ::testing::Test {
 TEST_F(KeptFile, ReadsBackWhatItWroteAndNothingWhenNoFolderIsSet) {
     ASSERT_NE(KeptFileKey(), 0u) << "the test program has no build id";
     std::string error, payload;
-    EXPECT_FALSE(ReadKeptFile("a.bin", payload));  // nothing there yet
+    EXPECT_FALSE(Read("a.bin", payload));  // nothing there yet
     const std::string written("clips\0and more", 14);
-    ASSERT_TRUE(WriteKeptFile("a.bin", written, error)) << error;  // the folder is made
-    ASSERT_TRUE(ReadKeptFile("a.bin", payload));
+    ASSERT_TRUE(Write("a.bin", written, error)) << error;  // the folder is made
+    ASSERT_TRUE(Read("a.bin", payload));
     EXPECT_EQ(payload, written);
-    ASSERT_TRUE(WriteKeptFile("empty.bin", "", error)) << error;
-    EXPECT_TRUE(ReadKeptFile("empty.bin", payload));
+    ASSERT_TRUE(Write("empty.bin", "", error)) << error;
+    EXPECT_TRUE(Read("empty.bin", payload));
     EXPECT_TRUE(payload.empty());
 
     SetKeptFilesDirectory({});
-    EXPECT_FALSE(ReadKeptFile("a.bin", payload));
-    EXPECT_TRUE(WriteKeptFile("b.bin", written, error));  // kept nowhere, and that is fine
+    EXPECT_FALSE(Read("a.bin", payload));
+    EXPECT_TRUE(Write("b.bin", written, error));  // kept nowhere, and that is fine
     EXPECT_FALSE(std::filesystem::exists(dir_.Path() / "cache" / "b.bin"));
 }
 
 // Any change to a kept file, wherever it is, makes it read as missing.
 TEST_F(KeptFile, ADamagedShortOrForeignFileReadsAsMissing) {
     std::string error, payload;
-    ASSERT_TRUE(WriteKeptFile("k.bin", std::string(100, 'x'), error)) << error;
+    ASSERT_TRUE(Write("k.bin", std::string(100, 'x'), error)) << error;
     const std::string good = Bytes("k.bin");
     const struct {
         const char* what;
@@ -71,10 +86,10 @@ TEST_F(KeptFile, ADamagedShortOrForeignFileReadsAsMissing) {
         std::string bytes = good;
         d.change(bytes);
         Replace("k.bin", bytes);
-        EXPECT_FALSE(ReadKeptFile("k.bin", payload)) << d.what;
+        EXPECT_FALSE(Read("k.bin", payload)) << d.what;
     }
     Replace("k.bin", good);
-    EXPECT_TRUE(ReadKeptFile("k.bin", payload));
+    EXPECT_TRUE(Read("k.bin", payload));
 }
 
 }  // namespace
