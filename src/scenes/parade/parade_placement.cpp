@@ -21,6 +21,10 @@ bool FarFromAll(const std::vector<Vec3>& spots, const Vec3& p, float spacing) {
     });
 }
 
+bool IsGentle(const Vec3& normal) {
+    return std::abs(normal.x) < kMaxLandSlope && std::abs(normal.z) < kMaxLandSlope;
+}
+
 // Water spots need open water around them too, so a swimmer circling does not beach.
 bool DeepAround(const Terrain& terrain, const Vec3& p, float waterAltitude, float radius) {
     for (int i = 0; i < 8; ++i) {
@@ -51,18 +55,39 @@ ParadeSpots FindParadeSpots(const Terrain& terrain, float waterAltitude, int lan
             candidates.push_back({{x, 0, z}, glm::distance(Vec2(x, z), Vec2(centre.x, centre.z))});
         }
     }
-    std::stable_sort(
-        candidates.begin(), candidates.end(),
-        [](const Candidate& a, const Candidate& b) { return a.distance < b.distance; });
+    // A stable sort by distance, made as rings a metre wide (in grid order within each) sorted
+    // one at a time: the same order, without sorting the whole grid at once.
+    std::vector<std::size_t> ringStart;
+    for (const Candidate& c : candidates) {
+        const std::size_t ring = static_cast<std::size_t>(c.distance) + 1;
+        if (ring >= ringStart.size()) ringStart.resize(ring + 1, 0);
+        ++ringStart[ring];
+    }
+    for (std::size_t r = 1; r < ringStart.size(); ++r) ringStart[r] += ringStart[r - 1];
+    std::vector<Candidate> ordered(candidates.size());
+    {
+        std::vector<std::size_t> next(ringStart.begin(), ringStart.end() - 1);
+        for (const Candidate& c : candidates)
+            ordered[next[static_cast<std::size_t>(c.distance)]++] = c;
+    }
+    const auto byDistance = [](const Candidate& a, const Candidate& b) {
+        return a.distance < b.distance;
+    };
 
     ParadeSpots spots;
-    for (const Candidate& candidate : candidates) {
-        Vec3 p = candidate.at;
+    std::size_t sortedUpTo = 0;  // rings before this index are in order
+    for (std::size_t i = 0; i < ordered.size(); ++i) {
+        if (i == sortedUpTo) {
+            const std::size_t ring = static_cast<std::size_t>(ordered[i].distance);
+            sortedUpTo = ringStart[ring + 1];
+            std::stable_sort(ordered.begin() + std::ptrdiff_t(i),
+                             ordered.begin() + std::ptrdiff_t(sortedUpTo), byDistance);
+        }
+        Vec3 p = ordered[i].at;
         const float h = terrain.SampleHeight(p);
-        const Vec3 n = terrain.SampleNormal(p);
+        // The slope matters only to a land spot still wanted on dry ground.
         if (static_cast<int>(spots.land.size()) < landCount && h > waterAltitude + kDryMargin &&
-            std::abs(n.x) < kMaxLandSlope && std::abs(n.z) < kMaxLandSlope &&
-            FarFromAll(spots.land, p, spacing)) {
+            IsGentle(terrain.SampleNormal(p)) && FarFromAll(spots.land, p, spacing)) {
             p.y = h;
             spots.land.push_back(p);
         } else if (static_cast<int>(spots.water.size()) < waterCount &&
