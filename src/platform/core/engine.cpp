@@ -278,8 +278,8 @@ void Engine::DestroyNodeNow(Node& node) {
     // OnDestroy only for components that woke up; a woken component may not stay silent.
     std::vector<Component*> woken;
     std::function<void(Node&)> collect = [&](Node& n) {
-        for (auto& c : n.components_) {
-            if (c->awoken_) woken.push_back(c.get());
+        for (auto& a : n.components_) {
+            if (a.component->awoken_) woken.push_back(a.component.get());
         }
         for (auto& child : n.children_) collect(*child);
     };
@@ -300,9 +300,14 @@ void Engine::DestroyComponentNow(Component& c) {
         c.OnDisable();
     }
     if (c.awoken_) c.OnDestroy();
-    auto& list = c.node_->components_;
-    auto it = std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == &c; });
-    if (it != list.end()) list.erase(it);
+    Node& node = *c.node_;
+    auto& list = node.components_;
+    auto it = std::find_if(list.begin(), list.end(),
+                           [&](const auto& a) { return a.component.get() == &c; });
+    if (it != list.end()) {
+        list.erase(it);
+        node.NoteComponentsChanged();
+    }
 }
 
 void Engine::NotifyDeactivated(Node& node) {

@@ -126,6 +126,7 @@ void Node::SetSceneRecursively(Scene* scene) {
 
 void Node::SetParent(Node* newParent, bool worldPositionStays) {
     if (newParent == parent_) return;
+    ++reparents_;
     if (newParent && (newParent == this || newParent->IsChildOf(*this))) {
         Log::Warning("Node '" + name_ + "': refusing to parent it under its own descendant");
         return;
@@ -326,11 +327,17 @@ void Node::LookAt(const Vec3& worldTarget, const Vec3& worldUp) {
 
 // --- components and activity -----------------------------------------------------------
 
+void Node::NoteComponentsChanged() {
+    componentHooks_ = 0;
+    for (const Attached& a : components_) componentHooks_ |= a.hooks;
+}
+
 void Node::Attach(std::unique_ptr<Component> owned, std::uint16_t hooks) {
     Component& c = *owned;
     c.node_ = this;
     c.hooks_ = hooks;
-    components_.push_back(std::move(owned));
+    components_.push_back({std::move(owned), hooks});
+    componentHooks_ |= hooks;
     if (!activeInHierarchy()) return;
     c.awoken_ = true;
     c.Awake();
@@ -345,7 +352,7 @@ void Node::ActivateTree() {
     // Components may add components or children while they wake: walk by index.
     for (std::size_t i = 0; i < components_.size(); ++i) {
         if (!activeInHierarchy()) return;
-        Component& c = *components_[i];
+        Component& c = *components_[i].component;
         if (c.destroyPending_) continue;
         if (!c.awoken_) {
             c.awoken_ = true;
@@ -365,7 +372,7 @@ void Node::ActivateTree() {
 
 void Node::DeactivateTree() {
     for (std::size_t i = 0; i < components_.size(); ++i) {
-        Component& c = *components_[i];
+        Component& c = *components_[i].component;
         if (!c.live_) continue;
         engine().LeaveLive(c);
         engine().routines().StopOwner(c.GetHandle());

@@ -111,6 +111,9 @@ class Node final : public Object {
     // Counts the moves of every node (local pose, parent link) and every node made: a world pose
     // read when it last stood still is still true.
     static std::uint64_t movesSoFar() { return moves_; }
+    // Counts SetParent calls on any node: a system that keeps paths between nodes (the physics
+    // world, from each zone up to its body) knows its paths still hold while it stands still.
+    static std::uint64_t reparentsSoFar() { return reparents_; }
     // Set when this node or anything below it moves or changes layer; cleared by the one system
     // that keeps copies of the poses under it (the physics world, for a body's zones) once it has
     // caught up. A sleeping creature's skeleton is then skipped without being read.
@@ -140,6 +143,14 @@ class Node final : public Object {
         __builtin_prefetch(&localScale_);
         __builtin_prefetch(&children_);
     }
+    // Only what reading the world pose touches: the links, the local and the kept world pose,
+    // up to the last byte of the local scale (its lines, however the node lies across them).
+    void PrefetchTransform() const {
+        __builtin_prefetch(&parent_);
+        __builtin_prefetch(&world_);
+        __builtin_prefetch(&localScale_);
+        __builtin_prefetch(reinterpret_cast<const char*>(&localScale_ + 1) - 1);
+    }
     void PrefetchChildren() const {
         if (!children_.empty()) __builtin_prefetch(children_.data());
     }
@@ -156,8 +167,9 @@ class Node final : public Object {
     }
     template <class T>
     T* GetComponent() const {
-        for (const auto& c : components_) {
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyPending_) return t;
+        for (const Attached& a : components_) {
+            const Component* c = a.component.get();
+            if (auto* t = dynamic_cast<T*>(a.component.get()); t && !c->destroyPending_) return t;
         }
         return nullptr;
     }
@@ -173,8 +185,10 @@ class Node final : public Object {
     template <class T>
     void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const {
         if (!includeInactive && !activeInHierarchy()) return;
-        for (const auto& c : components_) {
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyPending_) out.push_back(t);
+        for (const Attached& a : components_) {
+            const Component* c = a.component.get();
+            if (auto* t = dynamic_cast<T*>(a.component.get()); t && !c->destroyPending_)
+                out.push_back(t);
         }
         for (const auto& child : children_) child->GetComponentsInChildren(out, includeInactive);
     }
@@ -188,7 +202,33 @@ class Node final : public Object {
     std::size_t componentCount() const { return components_.size(); }
     // Inline: event delivery asks for every component of a node, event by event.
     Component* GetComponentAt(std::size_t index) const {
-        return index < components_.size() ? components_[index].get() : nullptr;
+        return index < components_.size() ? components_[index].component.get() : nullptr;
+    }
+    // The hooks the classes of its components override, all together and one by one: contact
+    // delivery passes over a node or a component that has not the hook without reading further.
+    std::uint16_t componentHooks() const { return componentHooks_; }
+    std::uint16_t ComponentHooksAt(std::size_t index) const {
+        return index < components_.size() ? components_[index].hooks : 0;
+    }
+    // Start loading what calling one hook on the node's components reads, in three steps a
+    // little apart, each reading what the one before asked for: the node's hooks and list
+    // (PrefetchComponentList), the list itself when some component has one of `hooks`
+    // (PrefetchComponentArray), then those of the components (PrefetchComponents).
+    void PrefetchComponentList() const {
+        __builtin_prefetch(&componentHooks_);
+        __builtin_prefetch(&components_);
+    }
+    void PrefetchComponentArray(std::uint16_t hooks) const {
+        if (!(componentHooks_ & hooks)) return;
+        const auto* list = reinterpret_cast<const char*>(components_.data());
+        const std::size_t bytes = components_.size() * sizeof(Attached);
+        for (std::size_t at = 0; at < bytes; at += 64) __builtin_prefetch(list + at);
+    }
+    void PrefetchComponents(std::uint16_t hooks) const {
+        if (!(componentHooks_ & hooks)) return;
+        for (const Attached& a : components_) {
+            if (a.hooks & hooks) __builtin_prefetch(a.component.get());
+        }
     }
 
     // Deferred destruction of this node and its subtree at the end of the frame.
@@ -239,16 +279,24 @@ class Node final : public Object {
     mutable std::uint64_t worldFromParent_ = 0;  // the parent's world version it was made from
     mutable WorldPose world_;  // its version is a fresh number each time it is made
     Vec3 localScale_{1, 1, 1};
-    int layer_ = 0;  // read for every renderer by the visibility pass
+    int layer_ = 0;                     // read for every renderer by the visibility pass
+    std::uint16_t componentHooks_ = 0;  // of every component in components_
     // Walked by posing code and component searches: right after the transform.
     std::vector<std::unique_ptr<Node>> children_;
-    std::vector<std::unique_ptr<Component>> components_;
+    // Each component beside the hooks its class has (Component::hooks_, fixed when it is made).
+    struct Attached {
+        std::unique_ptr<Component> component;
+        std::uint16_t hooks = 0;
+    };
+    std::vector<Attached> components_;
+    void NoteComponentsChanged();  // after one left components_
 
     std::string name_;
     std::string tag_ = "Untagged";
     Scene* scene_ = nullptr;
 
     static inline std::uint64_t moves_ = 0;
+    static inline std::uint64_t reparents_ = 0;
 };
 
 // Deferred destruction of a component at the end of the frame.

@@ -31,17 +31,17 @@ Rigidbody* BodyOf(const ColliderEntry& entry) {
 
 // Hands the event to every enabled component on the collider's node and, if the collider
 // belongs to a body on another node, on the body's node too.
-// Only components whose class has the hook are called.
+// Only components whose class has the hook are called: a node without one is passed over by
+// its hooks alone, and of the others only those with the hook are read.
 template <class Fn>
-void Send(Collider& self, Rigidbody* selfBody, bool exit, std::uint16_t hook, Fn&& fn) {
-    Node& node = self.GetNode();
-    Node* bodyNode = selfBody ? &selfBody->GetNode() : nullptr;
+void Send(Node& node, Node* bodyNode, bool exit, std::uint16_t hook, Fn&& fn) {
     for (Node* target : {&node, bodyNode == &node ? nullptr : bodyNode}) {
-        if (!target) continue;
+        if (!target || !(target->componentHooks() & hook)) continue;
         // Callbacks may add components or switch nodes off: walk by index, ask each time.
         for (std::size_t i = 0; i < target->componentCount(); ++i) {
+            if (!(target->ComponentHooksAt(i) & hook)) continue;
             Component* c = target->GetComponentAt(i);
-            if (c && c->Implements(hook) && (exit ? c->enabled() : c->IsActiveAndEnabled())) fn(*c);
+            if (c && (exit ? c->enabled() : c->IsActiveAndEnabled())) fn(*c);
         }
     }
 }
@@ -68,17 +68,17 @@ void SendSide(const PendingEvent& e, bool sideA, std::vector<ContactPoint>& flip
             e.pair ? (sideA ? e.pair->heardA : e.pair->heardB) : (sideA ? e.toA : e.toB);
         if (!heard) return;
     } else if (e.phase == EventPhase::Enter) {
-        const Collider* own = sideA ? e.a : e.b;
-        if (!own->GetNode().activeInHierarchy()) return;
+        if (!(sideA ? e.nodeA : e.nodeB)->activeInHierarchy()) return;
         (sideA ? e.pair->heardA : e.pair->heardB) = true;
     }
     Collider* self = sideA ? e.a : e.b;
     Collider* other = sideA ? e.b : e.a;
-    Rigidbody* selfBody = sideA ? e.bodyA : e.bodyB;
     Rigidbody* otherBody = sideA ? e.bodyB : e.bodyA;
+    Node& selfNode = *(sideA ? e.nodeA : e.nodeB);
+    Node* selfBodyNode = sideA ? e.bodyNodeA : e.bodyNodeB;
     if (e.trigger) {
         const TriggerEvent event{self, other, otherBody};
-        Send(*self, selfBody, exit, HookOf(true, e.phase), [&](Component& c) {
+        Send(selfNode, selfBodyNode, exit, HookOf(true, e.phase), [&](Component& c) {
             switch (e.phase) {
                 case EventPhase::Enter:
                     c.OnTriggerEnter(event);
@@ -103,7 +103,7 @@ void SendSide(const PendingEvent& e, bool sideA, std::vector<ContactPoint>& flip
     bool viewMade = sideA || !points;
     collision.relativeVelocity = sideA ? e.relativeVelocityA : -e.relativeVelocityA;
     collision.impulse = sideA ? e.impulseA : -e.impulseA;
-    Send(*self, selfBody, exit, HookOf(false, e.phase), [&](Component& c) {
+    Send(selfNode, selfBodyNode, exit, HookOf(false, e.phase), [&](Component& c) {
         if (!viewMade) {
             viewMade = true;
             flipped.clear();
@@ -136,10 +136,41 @@ PendingEvent ExitOf(std::uint64_t key, ContactPair& pair, bool live) {
     e.b = pair.b->component;
     e.bodyA = pair.bodyA.Get();
     e.bodyB = pair.bodyB.Get();
+    e.nodeA = pair.a->node;
+    e.nodeB = pair.b->node;
+    e.bodyNodeA = e.bodyA ? &e.bodyA->GetNode() : nullptr;
+    e.bodyNodeB = e.bodyB ? &e.bodyB->GetNode() : nullptr;
     e.pair = live ? &pair : nullptr;
     e.toA = pair.heardA;
     e.toB = pair.heardB;
     return e;
+}
+
+// Delivery reads, for every event, the nodes on both sides, their lists of components and the
+// components with the hook, all cold after the step. Asked for a few events ahead, in stages
+// that each read what the one before asked for, their misses overlap instead of following
+// each other. The bodies go with the last stage: receivers ask the other body for its node.
+[[gnu::always_inline]] inline void PrefetchEventsAhead(const std::vector<PendingEvent>& events,
+                                                       std::size_t i) {
+    const std::size_t n = events.size();
+    const auto eachNode = [&](std::size_t k, auto&& fn) {
+        const PendingEvent& e = events[k];
+        for (const Node* node : {e.nodeA, e.nodeB, e.bodyNodeA, e.bodyNodeB}) {
+            if (node) fn(*node, HookOf(e.trigger, e.phase));
+        }
+    };
+    if (i + 3 < n) eachNode(i + 3, [](const Node& node, auto) { node.PrefetchComponentList(); });
+    if (i + 2 < n) {
+        eachNode(i + 2,
+                 [](const Node& node, std::uint16_t hook) { node.PrefetchComponentArray(hook); });
+    }
+    if (i + 1 < n) {
+        eachNode(i + 1,
+                 [](const Node& node, std::uint16_t hook) { node.PrefetchComponents(hook); });
+        const PendingEvent& e = events[i + 1];
+        if (e.bodyA) __builtin_prefetch(e.bodyA);
+        if (e.bodyB) __builtin_prefetch(e.bodyB);
+    }
 }
 
 bool ByKey(const PendingEvent& x, const PendingEvent& y) {
@@ -237,6 +268,10 @@ void PhysicsWorld::Impl::CollectContacts() {
         e.b = pair.b->component;
         e.bodyA = BodyOf(*pair.a);
         e.bodyB = BodyOf(*pair.b);
+        e.nodeA = pair.a->node;
+        e.nodeB = pair.b->node;
+        e.bodyNodeA = pair.a->body ? pair.a->body->node : nullptr;
+        e.bodyNodeB = pair.b->body ? pair.b->body->node : nullptr;
         if (!pair.trigger) {
             const Vec3 va = pair.a->body ? pair.a->body->preStepVelocity : Vec3(0);
             const Vec3 vb = pair.b->body ? pair.b->body->preStepVelocity : Vec3(0);
@@ -281,6 +316,7 @@ void PhysicsWorld::Impl::Deliver() {
         raised.clear();
     };
     for (std::size_t i = 0; i < events.size(); ++i) {
+        PrefetchEventsAhead(events, i);
         const PendingEvent e = events[i];
         if (e.pair && e.pair->ended && e.phase != EventPhase::Exit) continue;
         SendSide(e, true, flippedContacts);

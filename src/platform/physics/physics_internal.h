@@ -138,6 +138,20 @@ struct BodyEntry {
     bool stirred = false;  // a force, move, velocity or wake-up was asked for since then
     std::vector<ColliderEntry*> solids;  // compound children, by child index
     std::vector<ColliderEntry*> triggers;
+    // The nodes on the zones' paths up to the body, each once, parents before children: the
+    // sync reads a body's marks in one pass over them instead of walking up from every zone,
+    // and asks for all of them ahead. Made again when the zones change or any node changed
+    // parent since (pathsMadeAt against Node::reparentsSoFar()).
+    struct PathNode {
+        Node* node = nullptr;
+        std::int32_t parent = -1;  // index in `paths`; -1: the body's node
+    };
+    std::vector<PathNode> paths;
+    // By child index: the zone's node in `paths`, or one of these.
+    static constexpr std::int32_t kOnBody = -1, kNotUnderBody = -2;
+    std::vector<std::int32_t> zonePath;
+    bool pathsStale = true;
+    std::uint64_t pathsMadeAt = 0;
     Vec3 com{0};      // centre of mass in the node frame
     Vec3 inertia{1};  // diagonal, in the node frame
 
@@ -193,6 +207,12 @@ struct PendingEvent {
     Collider* b = nullptr;
     Rigidbody* bodyA = nullptr;
     Rigidbody* bodyB = nullptr;
+    // The nodes the event goes to, as the components name them: the colliders' nodes and
+    // their bodies' nodes (null without a body). Delivery reads them without the components.
+    Node* nodeA = nullptr;
+    Node* nodeB = nullptr;
+    Node* bodyNodeA = nullptr;
+    Node* bodyNodeB = nullptr;
     ContactPair* pair = nullptr;  // events of this step: the live pair
     bool toA = false;             // exits without a live pair: which sides heard the Enter
     bool toB = false;
@@ -315,6 +335,7 @@ struct PhysicsWorld::Impl {
     std::uint64_t syncedFrame = ~0ull;  // queries sync node moves once per frame and step
     std::uint64_t syncedStep = ~0ull;
     std::vector<physics_detail::ColliderEntry*> rebuildScratch;
+    std::vector<std::uint8_t> pathMarks;  // by path node: a move marked on it or above it
     std::vector<physics_detail::ColliderEntry*> overlapScratch;
 
     // Contacts and events.

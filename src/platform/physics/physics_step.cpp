@@ -87,13 +87,56 @@ Quat FromRotationVector(const Vec3& turn) {
     for (int line : {0, 1, 3, 6}) __builtin_prefetch(body + 64 * line);
 }
 
+// The body's zone paths (BodyEntry::paths), made again from the zones' nodes up.
+void MakeZonePaths(BodyEntry& body) {
+    auto& paths = body.paths;
+    paths.clear();
+    body.zonePath.assign(body.solids.size(), BodyEntry::kNotUnderBody);
+    const Node* top = body.node;
+    std::vector<Node*> chain;
+    for (std::size_t k = 0; k < body.solids.size(); ++k) {
+        Node* n = body.solids[k]->node;
+        if (n == top) {
+            body.zonePath[k] = BodyEntry::kOnBody;
+            continue;
+        }
+        chain.clear();
+        for (; n && n != top; n = n->parent()) chain.push_back(n);
+        if (!n) continue;
+        std::int32_t parent = -1;
+        for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+            std::int32_t at = -1;
+            for (std::size_t i = 0; i < paths.size() && at < 0; ++i) {
+                if (paths[i].node == *it) at = std::int32_t(i);
+            }
+            if (at < 0) {
+                at = std::int32_t(paths.size());
+                paths.push_back({*it, parent});
+            }
+            parent = at;
+        }
+        body.zonePath[k] = parent;
+    }
+    body.pathsStale = false;
+    body.pathsMadeAt = Node::reparentsSoFar();
+}
+
+bool PathsHold(const BodyEntry& body) {
+    return !body.pathsStale && body.pathsMadeAt == Node::reparentsSoFar();
+}
+
 // The zones of the bodies about to be synced, in stages that each read what the stage before
-// asked for: four bodies ahead the list of zones and the compound, three ahead the zones'
-// records, two ahead their nodes, shapes and Bullet's child records, one ahead the bones the
-// zones hang from. A body's zones lie all over memory; asked for one at a time they would make
-// every zone wait for its own reads.
+// asked for: four bodies ahead the lists of zones and of path nodes and the compound, three
+// ahead the zones' records and every node on their paths, two ahead the shapes and Bullet's
+// child records. A body's zones and bones lie all over memory; asked for one at a time they
+// would make every zone wait for its own reads.
 bool ZonesWillBeRead(const BodyEntry& body) {
     return body.resyncSolids || body.node->movedBelow();
+}
+
+[[gnu::always_inline]] inline void PrefetchLines(const void* data, std::size_t bytes) {
+    const auto* at = static_cast<const char*>(data);
+    for (std::size_t offset = 0; offset < bytes; offset += 64) __builtin_prefetch(at + offset);
 }
 
 [[gnu::always_inline]] inline void PrefetchZonesAhead(
@@ -106,50 +149,54 @@ bool ZonesWillBeRead(const BodyEntry& body) {
     };
     if (willRead(i + 4)) {
         const BodyEntry& b = *bodies[i + 4];
-        const auto* list = reinterpret_cast<const char*>(b.solids.data());
-        const std::size_t bytes = b.solids.size() * sizeof(ColliderEntry*);
-        for (std::size_t at = 0; at < bytes; at += 64) __builtin_prefetch(list + at);
+        PrefetchLines(b.solids.data(), b.solids.size() * sizeof(ColliderEntry*));
+        if (PathsHold(b)) {
+            PrefetchLines(b.paths.data(), b.paths.size() * sizeof(BodyEntry::PathNode));
+            PrefetchLines(b.zonePath.data(), b.zonePath.size() * sizeof(std::int32_t));
+        }
         __builtin_prefetch(b.compound.get());
     }
     if (willRead(i + 3)) {
-        for (const ColliderEntry* zone : bodies[i + 3]->solids) {
+        const BodyEntry& b = *bodies[i + 3];
+        for (const ColliderEntry* zone : b.solids) {
             const auto* entry = reinterpret_cast<const char*>(zone);
             __builtin_prefetch(entry);
             __builtin_prefetch(entry + 64);
             __builtin_prefetch(entry + offsetof(ColliderEntry, shape));
+        }
+        if (PathsHold(b)) {
+            for (const BodyEntry::PathNode& p : b.paths) p.node->PrefetchTransform();
         }
     }
     if (willRead(i + 2)) {
         const BodyEntry& b = *bodies[i + 2];
         const btCompoundShapeChild* children = b.compound->getChildList();
         for (const ColliderEntry* zone : b.solids) {
-            zone->node->Prefetch();
             const auto* child = reinterpret_cast<const char*>(children + zone->childIndex);
             __builtin_prefetch(child);
             __builtin_prefetch(child + sizeof(btCompoundShapeChild) - 1);
             __builtin_prefetch(zone->shape.get());
         }
     }
-    if (willRead(i + 1)) {
-        for (const ColliderEntry* zone : bodies[i + 1]->solids) {
-            if (const Node* bone = zone->node->parent()) bone->Prefetch();
-        }
-    }
 }
 
 // Which of a body's zones (bit k for zone k; from the 64th on, all) may sit elsewhere in the body
 // than when they were placed: those with a move marked on their path up to the body. A zone on
-// the body's own node is always read (a layer change marks nothing below the body). The marks
-// are read for every zone before the sync clears any path, since zones share paths.
-std::uint64_t ZonesToRead(const BodyEntry& body) {
-    const Node& node = *body.node;
+// the body's own node is always read (a layer change marks nothing below the body), and so is one
+// not under it. One pass over the path nodes, parents first, carries each mark down to the
+// zones below it (`marks`, by path node).
+std::uint64_t ZonesToRead(const BodyEntry& body, std::vector<std::uint8_t>& marks) {
+    const auto& paths = body.paths;
+    if (marks.size() < paths.size()) marks.resize(paths.size());
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        const BodyEntry::PathNode& p = paths[i];
+        marks[i] = p.node->movedBelow() || (p.parent >= 0 && marks[std::size_t(p.parent)]);
+    }
     const std::size_t zones = body.solids.size();
     std::uint64_t read = zones > 64 ? ~0ull << 63 : 0;
     for (std::size_t k = 0; k < zones && k < 64; ++k) {
-        const Node* n = body.solids[k]->node;
-        bool moved = n == &node;  // (a zone not under its body is read too)
-        for (; !moved && n && n != &node; n = n->parent()) moved = n->movedBelow();
-        if (moved || !n) read |= 1ull << k;
+        const std::int32_t at = body.zonePath[k];
+        if (at < 0 || marks[std::size_t(at)]) read |= 1ull << k;
     }
     return read;
 }
@@ -386,11 +433,15 @@ void PhysicsWorld::Impl::SyncTransforms() {
         // scale changed, which scales every zone's place.
         const bool readAll = body.resyncSolids || pose.scale != body.zoneScale ||
                              pose.uniform != body.zoneScaleUniform;
-        const std::uint64_t toRead = readAll ? ~0ull : ZonesToRead(body);
+        if (!PathsHold(body)) MakeZonePaths(body);
+        const std::uint64_t toRead = readAll ? ~0ull : ZonesToRead(body, pathMarks);
         body.resyncSolids = false;
         body.zoneScale = pose.scale;
         body.zoneScaleUniform = pose.uniform;
         node.ClearMovedBelow();
+        // The marks are all read: every marked node on a path lies on a zone read below, so
+        // the paths are clear once those zones are placed.
+        for (const BodyEntry::PathNode& p : body.paths) p.node->ClearMovedBelow();
 
         bool childMoved = false;
         bool layersChanged = false;
@@ -401,10 +452,10 @@ void PhysicsWorld::Impl::SyncTransforms() {
             if (!(toRead >> std::min<std::size_t>(k, 63) & 1)) continue;
             ColliderEntry* solid = body.solids[k];
             Node& at = *solid->node;
-            // Reading the pose first brings the chain up to the body into the cache for the
-            // walk that clears its marks.
             const Node::WorldPose& atPose = at.worldPose();
-            for (Node* n = &at; n && n != &node; n = n->parent()) n->ClearMovedBelow();
+            if (body.zonePath[k] == BodyEntry::kNotUnderBody) {
+                for (Node* n = &at; n; n = n->parent()) n->ClearMovedBelow();
+            }
             if (at.layer() != solid->layer) {
                 solid->layer = at.layer();
                 StampShape(*solid);

@@ -308,6 +308,7 @@ void PhysicsWorld::Impl::Place(ColliderEntry& entry, BodyEntry* owner, bool rebu
     if (owner && !entry.trigger) {
         entry.childIndex = int(owner->solids.size());
         owner->solids.push_back(&entry);
+        owner->pathsStale = true;
         if (rebuildOwner) RebuildCompound(*owner);
         return;
     }
@@ -330,6 +331,7 @@ void PhysicsWorld::Impl::Unplace(ColliderEntry& entry, bool rebuildOwner) {
     const auto it = std::find(solids.begin(), solids.end(), &entry);
     if (it == solids.end()) return;
     solids.erase(it);
+    owner->pathsStale = true;
     entry.childIndex = -1;
     if (rebuildOwner) RebuildCompound(*owner);
 }
@@ -501,6 +503,7 @@ void PhysicsWorld::Impl::RebuildCompound(BodyEntry& body) {
     placed.reserve(body.solids.size());
     float totalVolume = 0;
     Vec3 weighted(0);
+    body.pathsStale = true;
     for (std::size_t i = 0; i < body.solids.size(); ++i) {
         ColliderEntry& solid = *body.solids[i];
         solid.childIndex = int(i);

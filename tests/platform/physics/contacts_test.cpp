@@ -137,6 +137,25 @@ TEST_F(ContactsTest, CollisionsReportTheChildZoneContactsAndTheBodyNodeHearsThem
     EXPECT_EQ(groundLog.log.back(), "CollisionExit ground>foot");
 }
 
+// Delivery passes over nodes by the hooks of their components: a receiver added to a node
+// that had none hears the contact from the next step, and one of two receivers removed leaves
+// the other hearing it.
+TEST_F(ContactsTest, ReceiversAddedOrRemovedDuringAContactHearItFromTheNextStep) {
+    water->SetActive(false);
+    StaticBox("ground", {0, -0.5f, 0}, {20, 1, 20});
+    Node& ball = SphereBody("ball", {0, 0.49f, 0}, 0.5f, 1, /*gravity=*/true).GetNode();
+    Step(5);
+    Recorder& first = ball.AddComponent<Recorder>();
+    Recorder& second = ball.AddComponent<Recorder>();
+    Step();
+    EXPECT_THAT(first.log, ElementsAre("CollisionStay ball>ground"));
+    EXPECT_EQ(second.log, first.log);
+    Destroy(first);
+    Step(2);  // the first one goes at the end of this frame
+    EXPECT_THAT(second.log, ElementsAre("CollisionStay ball>ground", "CollisionStay ball>ground",
+                                        "CollisionStay ball>ground"));
+}
+
 TEST_F(ContactsTest, TriggersNeedABodyAndIgnoreStaticColliders) {
     Node& rock = StaticBox("rock", {0, 0, 0}, {1, 1, 1});
     Recorder& rockLog = rock.AddComponent<Recorder>();

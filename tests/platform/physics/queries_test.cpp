@@ -139,6 +139,20 @@ TEST_F(QueriesTest, ZonesFollowTheBoneOrBodyThatMoved) {
     EXPECT_EQ(across(3), "nothing");
     EXPECT_EQ(across(6), "neck");
     EXPECT_EQ(across(10), "head");
+
+    // The head hung straight from the body, then from a bone that was not on any zone's path.
+    head.SetParent(&root, /*worldPositionStays=*/false);
+    world.SyncTransforms();
+    EXPECT_EQ(across(4), "head");
+    Node& jaw = root.CreateChild("jaw");
+    jaw.SetLocalPosition({0, 4, 0});
+    head.SetParent(&jaw, /*worldPositionStays=*/false);
+    world.SyncTransforms();
+    EXPECT_EQ(across(4), "nothing");
+    EXPECT_EQ(across(12), "head");
+    jaw.SetLocalPosition({0, 5, 0});
+    world.SyncTransforms();
+    EXPECT_EQ(across(14), "head");
 }
 
 TEST_F(QueriesTest, ShapesFollowTheirCentreNodeScaleAndAxis) {
