@@ -268,8 +268,8 @@ class Creature : public Component,
     float GoalHeight(const Manager* manager, std::optional<float> groundUnderRoot) const;
     void HoldGoalHeight(Rigidbody& rb, const Manager* manager, std::optional<float> groundUnderRoot,
                         float goal, bool pushedUp);
-    void LiftOutOfTerrain(Rigidbody& rb, const Manager* manager,
-                          std::optional<float> groundUnderRoot, float goal);
+    // rootFloor: the height the root stands on, where the root is the body's bottom.
+    void LiftOutOfTerrain(Rigidbody& rb, const Manager* manager, std::optional<float> rootFloor);
     float GroundRise(const Manager* manager, std::optional<float> groundUnderRoot,
                      const Vec3& position, const Vec3& velocity) const;
 

@@ -2,6 +2,7 @@
 // sounds, provocation by the player's strike, the carcass tug, deaths), the obstacle record the
 // AI steers around, the water triggers that let the player's creature drink, and the sledge
 // attack's hand-over and bites.
+#include <optional>
 #include <string_view>
 
 #include "creature/ai/behavior_census.h"
@@ -16,6 +17,7 @@
 #include "platform/core/random.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
+#include "platform/terrain/terrain.h"
 
 namespace dinosim {
 
@@ -26,6 +28,8 @@ constexpr float kHitCooldown = 50;
 constexpr float kTugCooldown = 25;
 // A fight or contest the player's strike starts lasts this many steps.
 constexpr float kProvokedFightSteps = 500;
+// A contact whose surface faces up at least this much is floor, not a wall.
+constexpr float kFloorNormalY = 0.5f;
 
 enum class Zone { Jaw, Head, Root, Other };
 
@@ -49,6 +53,21 @@ Vec3 FirstContactPoint(const Collision& col, const Node& fallback) {
     return col.contacts.empty() ? fallback.position() : col.contacts[0].point;
 }
 
+// Where a contact with something that is no creature stands in the way: its first point on a
+// surface steeper than floor. Floor alone (the ground or seabed the body stands, lies or swims
+// on) is in nobody's way. On the terrain the surface is the terrain's own: a contact's normal
+// there may come off the rim of a body's box and lean far over on flat ground.
+std::optional<Vec3> ObstaclePoint(const Collision& col, const Node& fallback,
+                                  const Terrain* terrain) {
+    if (col.contacts.empty()) return fallback.position();
+    const bool onTerrain = terrain && &terrain->GetNode() == &col.collider->GetNode();
+    for (const ContactPoint& contact : col.contacts) {
+        const Vec3 surface = onTerrain ? terrain->SampleNormal(contact.point) : contact.normal;
+        if (surface.y < kFloorNormalY) return contact.point;
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 void Creature::ManageCollision(const Collision& col, const std::vector<Ref<AudioSource>>& sources,
@@ -57,16 +76,26 @@ void Creature::ManageCollision(const Collision& col, const std::vector<Ref<Audio
     if (!col.collider) return;
     Creature* other = TouchedCreature(col);
     Node& self = GetNode();
-    const Vec3 contact = FirstContactPoint(col, self);
 
-    // Not a creature: an obstacle to steer around, unless it is what the creature heads for.
+    // Not a creature: an obstacle to steer around, unless it is what the creature heads for or
+    // only the floor under it. Steering around the floor turned a swimmer gliding along the
+    // seabed away from its goal for as long as it touched it, out past the island's edge.
     if (!other) {
         Node* touched = TouchedObject(col);
         if (touched && objTGT.Get() == touched) return;
+        const Manager* manager = main.Get();
+        const std::optional<Vec3> obstacle =
+            ObstaclePoint(col, self, manager ? manager->t.Get() : nullptr);
+        if (!obstacle) {
+            // Touching only the floor of what was a wall before: nothing is in the way now.
+            if (touched && objCOL.Get() == touched) objCOL.Reset();
+            return;
+        }
         objCOL = NodeRef(touched);
-        posCOL = contact;
+        posCOL = *obstacle;
         return;
     }
+    const Vec3 contact = FirstContactPoint(col, self);
     if (other == this) return;
 
     isCollided = true;

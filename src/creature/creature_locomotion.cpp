@@ -2,7 +2,6 @@
 // height and the walking speed-up.
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <optional>
 
 #include "creature/creature.h"
@@ -25,8 +24,6 @@ constexpr float kMinFollowNormalY = 0.5f;
 // but half a metre at most), or its centre of mass this share of its size.
 constexpr float kCaughtRootDepth = 0.5f;
 constexpr float kCaughtCentreDepth = 0.1f;
-// No goal height to hold this step.
-constexpr float kNoGoal = std::numeric_limits<float>::infinity();
 }  // namespace
 
 void Creature::Move(const Vec3& dir, float force, bool jump) {
@@ -91,7 +88,15 @@ void Creature::SettleSupport() {
             ? std::optional<float>(ground)
             : std::nullopt;
     const float goal = GoalHeight(manager, groundUnderRoot);
-    LiftOutOfTerrain(*rb, manager, groundUnderRoot, hold ? goal : kNoGoal);
+    // The root is the body's bottom where the support stands it on its feet or the body is out
+    // of the water; a body the water holds up lies as it floats, its root anywhere about it (a
+    // Sarco lying on the seabed has its legs through it). The support's own goal may lie lower
+    // than the ground (the lowest foot on a slope, without leg IK).
+    std::optional<float> rootFloor;
+    if (groundUnderRoot && (hold || !(isInWater || isOnWater))) {
+        rootFloor = hold ? std::min(*groundUnderRoot, goal) : *groundUnderRoot;
+    }
+    LiftOutOfTerrain(*rb, manager, rootFloor);
     if (hold) HoldGoalHeight(*rb, manager, groundUnderRoot, goal, pushedUp);
 }
 
@@ -145,19 +150,18 @@ float Creature::GroundRise(const Manager* manager, std::optional<float> groundUn
 
 // Nothing stands under the height field: a body there was pushed through it (a heavy creature
 // on top, a flop, a push into the seabed), and the terrain's contacts would only hold it there
-// from the underside. A root well under the ground goes back up to it; any body whose
-// centre of mass is under the terrain goes back on top, its centre of mass as high above the
-// ground as it sits above the root at rest. Either way it stops sinking.
+// from the underside. A root well under its floor goes back up to it (where the root is the
+// body's bottom: `rootFloor` given); any body whose centre of mass is under the terrain goes
+// back on top, its centre of mass as high above the ground as it sits above the root at rest.
+// Either way it stops sinking.
 void Creature::LiftOutOfTerrain(Rigidbody& rb, const Manager* manager,
-                                std::optional<float> groundUnderRoot, float goal) {
+                                std::optional<float> rootFloor) {
     if (!manager) return;
     Node& root = GetNode();
     const Vec3 position = root.position();
     float lift = 0, ground = 0;
-    if (groundUnderRoot) {
-        // The support's own goal may lie lower (the lowest foot on a slope, without leg IK).
-        const float floor = std::min(*groundUnderRoot, goal);
-        if (position.y < floor - kCaughtRootDepth * std::min(size, 1.0f)) lift = floor - position.y;
+    if (rootFloor && position.y < *rootFloor - kCaughtRootDepth * std::min(size, 1.0f)) {
+        lift = *rootFloor - position.y;
     }
     const Vec3 centre = rb.worldCenterOfMass();
     if (manager->SampleTerrainHeight(centre, ground) &&

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <span>
 
 #include "creature/ai/behavior_census.h"
 #include "creature/combat_damage.h"
@@ -214,22 +215,41 @@ TEST(ManageCollision, AnEaterTugsTheCarcassTowardItEvery25Steps) {
     EXPECT_EQ(f.victim.lastHit, lastHit);  // no tug during the cooldown
 }
 
-TEST(ManageCollision, ObstaclesAreRecordedUnlessTheyAreTheGoal) {
+// A wall in the way is an obstacle; the floor under the body (a contact facing up) is not, and
+// touching only floor again clears a wall met before.
+TEST(ManageCollision, ObstaclesAreRecordedUnlessTheyAreTheGoalOrTheFloor) {
     Fight f;
     Node& rock = f.w.engine.activeScene().CreateNode("rock");
     rock.AddComponent<BoxCollider>();
     Collision col;
     col.collider = rock.GetComponent<Collider>();
     col.thisCollider = f.Zone(f.victim, "head");
-    col.contacts = f.contact;
-    f.victim.ManageCollision(col, f.victim.source, nullptr, nullptr, nullptr, nullptr);
+    auto touch = [&](std::span<const ContactPoint> contacts) {
+        col.contacts = contacts;
+        f.victim.ManageCollision(col, f.victim.source, nullptr, nullptr, nullptr, nullptr);
+    };
+    touch(f.contact);
     EXPECT_EQ(f.victim.objCOL.Get(), &rock);
     EXPECT_EQ(f.victim.posCOL, f.contact[0].point);
     EXPECT_FALSE(f.victim.isCollided);
 
-    f.victim.objCOL.Reset();
+    std::array<ContactPoint, 2> floorAndWall{};
+    floorAndWall[0].point = {0, 4, 2};
+    floorAndWall[0].normal = glm::normalize(Vec3(0, 1, 0.5f));  // a gentle slope
+    floorAndWall[1].point = {0.5f, 5, 2.5f};
+    floorAndWall[1].normal = glm::normalize(Vec3(-1, 0.5f, 0));  // steeper than floor
+    touch(floorAndWall);
+    EXPECT_EQ(f.victim.objCOL.Get(), &rock);
+    EXPECT_EQ(f.victim.posCOL, floorAndWall[1].point);
+    touch(std::span(floorAndWall).first(1));
+    EXPECT_EQ(f.victim.objCOL.Get(), nullptr);
+    f.victim.posCOL = Vec3(0);
+    touch(std::span(floorAndWall).first(1));
+    EXPECT_EQ(f.victim.objCOL.Get(), nullptr);
+    EXPECT_EQ(f.victim.posCOL, Vec3(0));
+
     f.victim.objTGT = rock.Self();
-    f.victim.ManageCollision(col, f.victim.source, nullptr, nullptr, nullptr, nullptr);
+    touch(f.contact);
     EXPECT_EQ(f.victim.objCOL.Get(), nullptr);
 }
 

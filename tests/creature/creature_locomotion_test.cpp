@@ -168,18 +168,31 @@ TEST(ApplyYPos, FollowsTheGroundUnderTheMovingBody) {
     }
 }
 
-// A root caught well under the terrain goes back up to it and stops sinking; a little under
-// (the contacts' give), or on the goal its support holds (the lowest foot on a slope, without
-// leg IK), it is left where it is.
+// A body whose centre of mass (one unit above the root) is under the terrain goes back on top
+// and stops sinking, in the water or out of it. A root well under the ground is caught where it
+// is the body's bottom: out of the water, or where the support stands the body on its feet at
+// a goal height; a little under (the contacts' give), or on that goal (the lowest foot on a
+// slope, without leg IK), it is left where it is. A body the water holds up (a swimmer lying
+// on the seabed) keeps its root wherever its centre of mass above the ground puts it.
 TEST(SettleSupport, LiftsABodyCaughtUnderTheTerrain) {
-    constexpr float kNone = 100;
+    constexpr float kNone = 100;  // no goal held
     const struct {
+        const char* what;
+        bool inWater;
         float rootY, goal, expectedY;
-    } cases[] = {{-2, kNone, 0},        {-0.3f, kNone, -0.3f}, {-6, kNone, 0}, {1, kNone, 1},
-                 {-0.7f, -0.7f, -0.7f}, {-2, -0.7f, 0}};  // (its centre of mass is under the
-                                                          // ground: caught all the same)
+    } cases[] = {
+        {"out of the water, root well under", false, -2, kNone, 0},
+        {"sunk deep", false, -6, kNone, 0},
+        {"a little under", false, -0.3f, kNone, -0.3f},
+        {"above the ground", false, 1, kNone, 1},
+        {"in the water, sinking", true, -2, kNone, 0},
+        {"in the water, lying on the seabed", true, -0.7f, kNone, -0.7f},
+        {"standing in the water, root well under", true, -0.7f, 0, 0},
+        {"standing on its lower goal", false, -0.7f, -0.7f, -0.7f},
+        {"standing, centre under the ground", false, -2, -0.7f, 0},
+    };
     for (const auto& k : cases) {
-        SCOPED_TRACE(::testing::Message() << k.rootY << " " << k.goal);
+        SCOPED_TRACE(k.what);
         CreatureWorld w;
         Node& ground = w.engine.activeScene().CreateNode("Terrain");
         ground.SetPosition({-50, 0, -50});
@@ -189,6 +202,7 @@ TEST(SettleSupport, LiftsABodyCaughtUnderTheTerrain) {
         auto& c = w.Spawn({0, k.rootY, 0});
         w.Steps(1);
         c.body->SetVelocity({1, -3, 0});
+        c.isInWater = k.inWater;
         if (k.goal != kNone) {
             w.manager->useIK = false;
             c.isOnGround = true;

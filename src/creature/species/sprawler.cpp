@@ -31,20 +31,22 @@ Quadruped::Traits SarcoTraits() {
 
 Sprawler::Sprawler(std::string_view species, const Traits& traits) : Quadruped(species, traits) {}
 
-// In the water, the surface included (as for the swimmers).
-bool Sprawler::InWater() const {
-    return isInWater || isOnWater;
+// Under the surface, or at it with no ground under the feet. At the water's edge, its feet on
+// the ground and the surface about its body, it wades as on land: swimming there, its push only
+// dragged the body lying on the shore, its legs through the ground, and it never got out.
+bool Sprawler::Swimming() const {
+    return isInWater || (isOnWater && !isOnGround);
 }
 
 bool Sprawler::CanMoveHead() const {
-    return !canSwim || (isOnGround && !InWater());
+    return !canSwim || (isOnGround && !Swimming());
 }
 
 // --- support: land, or swimming ------------------------------------------------------------------
 
 void Sprawler::Support() {
     Animator* animator = anm.Get();
-    if (!canSwim || !InWater()) {
+    if (!canSwim || !Swimming()) {
         if (canSwim && isOnGround && animator) animator->SetBool(kOnGround, true);
         WalkerSupport();
         return;
@@ -88,7 +90,7 @@ void Sprawler::SwimPush(int move) {
 
 void Sprawler::LateUpdate() {
     // Swimming, the body (and with it the swim axis) pitches about the model's right.
-    if (isActive && canSwim && InWater() && pitch != 0 && PoseIsFresh()) {
+    if (isActive && canSwim && Swimming() && pitch != 0 && PoseIsFresh()) {
         if (Node* bone = rootBone()) {
             bone->SetLocalRotation(AngleAxis(pitch, kRight) * bone->localRotation());
         }

@@ -1,10 +1,11 @@
 #pragma once
 // The sprawling four-legged species on the quadruped pattern with the Convex leg model: Dime
 // (a sail-backed land predator) and Sarco (an amphibian). Sarco swims as the swimmers do: in
-// the water (the surface included) it drops its land support, pitches with "Pitch" and is
-// pushed by "Move" along its Root bone's forward axis (bones rest aligned with the model),
-// sideways along the head's right, at its species data's swimming pushes; its head steers as
-// a walker's only on the ground. Its swimming states are in the quadruped family's table.
+// the water (at the surface too, unless it wades with its feet on the ground) it drops its land
+// support, pitches with "Pitch" and is pushed by "Move" along its Root bone's forward axis
+// (bones rest aligned with the model), sideways along the head's right, at its species data's
+// swimming pushes; its head steers as a walker's only on the ground. Its swimming states are in
+// the quadruped family's table.
 
 #include <string>
 #include <vector>
@@ -29,7 +30,7 @@ class Sprawler : public Quadruped {
     bool CanMoveHead() const override;
 
   private:
-    bool InWater() const;
+    bool Swimming() const;
 };
 
 class Dime final : public Sprawler {

@@ -174,10 +174,21 @@ void Swimmer::SwimPush(int move) {
     if (move == 0) return;
     const Bones& b = *bones_;
     const Node* bone = b.push.Get();
-    const Vec3 forward = bone ? bone->TransformDirection(kBoneForward) : GetNode().forward();
+    // The AI turns a reversible body about only to face its prey or food with it, and still
+    // swims where it steers; pushed along the turned bones it swam away from its goal (and off
+    // the island after prey it never reached). The player's reversed swimming goes the other
+    // way, as the player asked.
+    Quat unturn = IdentityQuat();
+    if (traits_.reversible && useAI && reverse != 0) {
+        const Node* rootBone = b.root.Get();
+        const Node* model = rootBone ? rootBone->parent() : nullptr;
+        unturn = AngleAxis(-reverse, model ? model->up() : GetNode().up());
+    }
+    const Vec3 forward =
+        unturn * (bone ? bone->TransformDirection(kBoneForward) : GetNode().forward());
     if (move == 10 || move == -10) {
         const Node* head = Head.Get();
-        Vec3 side = head ? head->right() : GetNode().right();
+        Vec3 side = head ? unturn * head->right() : GetNode().right();
         const float length = glm::length(side);
         side = length > 1e-6f ? side / length : GetNode().right();
         Move(move == 10 ? side : -side, gaits.swimSide);

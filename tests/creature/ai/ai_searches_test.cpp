@@ -2,6 +2,7 @@
 // grid that hands the creature scans their candidates.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 
 #include "creature/ai/ai_world.h"
@@ -363,6 +364,12 @@ TEST(FindPath, SwimmerUnderWaterFailsAboveTheSurfaceOrOutOfTheWaterAndTheSpreadS
     surface.SetSurfaceHeight(-60);
     w.Steps(1);
     for (int i = 0; i < 20; ++i) EXPECT_FALSE(fish.FindPath(false));
+    // Leaping out of the water (neither in it nor at its surface), its points still lie under
+    // the surface, not in the air over the shore.
+    fish.isInWater = fish.isOnWater = false;
+    for (int i = 0; i < 20; ++i) EXPECT_FALSE(fish.FindPath(false));
+    surface.SetSurfaceHeight(1000);
+    EXPECT_TRUE(fish.FindPath(false) || fish.FindPath(false) || fish.FindPath(false));
 }
 
 // A swimmer just above the seabed never heads for a point inside it (it would drive itself into
@@ -393,6 +400,43 @@ TEST(FindPath, ASwimmersPointLiesAboveTheSeabed) {
         ASSERT_GE(fish.posTGT.y, 0) << "inside the seabed";
     }
     EXPECT_GT(found, 100);
+}
+
+// A creature that momentum, a chase or a swerve carried past the margin along the terrain's
+// edge, or off the terrain altogether, finds points back inside the margin.
+TEST(FindPath, PastTheEdgeThePointsLeadBackInside) {
+    AIWorld w;
+    BareCreature& fish = w.Add({0, 10, 0});
+    Node& ground = w.engine.activeScene().CreateNode("Terrain");
+    ground.SetPosition({-100, 0, -100});
+    auto& terrain = ground.AddComponent<Terrain>();
+    terrain.SetTerrainData(std::make_shared<TerrainData>(33, Vec3(200, 20, 200)));
+    w.manager->t = &terrain;
+    Node& sea = w.engine.activeScene().CreateNode("sea");
+    sea.SetLayer(Layers::kWater);
+    auto& volume = sea.AddComponent<BoxCollider>();
+    volume.SetSize({800, 40, 800});
+    volume.SetTrigger(true);
+    sea.AddComponent<WaterSurface>().SetSurfaceHeight(20);
+    w.Begin();
+    fish.canWalk = false;
+    fish.canSwim = true;
+    fish.isInWater = true;
+    fish.waterY = 20;
+    constexpr float kInside = 100 - 25;  // the terrain's half width less the margin
+    for (const Vec3 at : {Vec3(85, 10, 0), Vec3(140, 10, -130), Vec3(-250, 10, 30)}) {
+        SCOPED_TRACE(::testing::Message() << at.x << ", " << at.z);
+        fish.GetNode().SetPosition(at);
+        w.Steps(1);
+        int found = 0;
+        for (int i = 0; i < 200; ++i) {
+            if (!fish.FindPath(false)) continue;
+            ++found;
+            ASSERT_LE(std::abs(fish.posTGT.x), kInside);
+            ASSERT_LE(std::abs(fish.posTGT.z), kInside);
+        }
+        EXPECT_GT(found, 20);
+    }
 }
 
 TEST(CreatureGrid, SameWinnersAsWalkingTheRegistry) {

@@ -1,6 +1,6 @@
 // The sprawlers: Sarco swims as the swimmers do, pushed by "Move" along its Root bone's right
 // axis (forward is the bone's −right) and sideways along its head's right, paddling sounds the
-// water; on land Dime and Sarco walk on their own pushes.
+// water; on land and wading at the water's edge Dime and Sarco walk on their own pushes.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -140,6 +140,21 @@ TEST(SarcoSwimming, OnLandTheSameSarcoWalksAndItsPaddlesSoundTheWater) {
     w.Steps(1);
     EXPECT_NEAR(glm::length(Vec3(land.body->velocity().x, 0, land.body->velocity().z)), 0, 1e-3);
     EXPECT_EQ(land.body->drag(), 4);
+
+    // At the water's edge, the surface about its body and its feet on the ground, it wades: its
+    // land support holds it on its feet and no swim push drags it along the shore.
+    SprawlerWorld shore;
+    shore.manager->waterAlt = 0.5f;
+    Sarco& wader = shore.Place<Sarco>({0, 0.02f, 0}, true);
+    ASSERT_TRUE(wader.isOnWater);
+    ASSERT_TRUE(wader.isOnGround);
+    wader.anm->SetInteger("Move", 1);
+    Play(wader, "Idle1A", 0);
+    wader.body->SetVelocity(Vec3(0));
+    shore.Steps(1);
+    EXPECT_TRUE(wader.anm->GetBool("OnGround"));
+    EXPECT_FALSE(wader.isOnLevitation);
+    EXPECT_NEAR(glm::length(Vec3(wader.body->velocity().x, 0, wader.body->velocity().z)), 0, 1e-3);
 
     SprawlerWorld sea;
     sea.manager->waterAlt = 20;

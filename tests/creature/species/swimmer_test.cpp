@@ -282,22 +282,28 @@ TEST(Swimmer, ShelledSwimmersTurnAboutToHuntAndFeedWhenAIControlled) {
     }
 }
 
-TEST(Swimmer, AReversedShelledSwimmerEasesRoundAndSwimsTheOtherWay) {
-    SwimmerWorld w;
-    Ammo& c = w.Spawn<Ammo>({}, true);
-    c.ang_T = 0.1f;
-    c.behavior = "Hunt";
-    w.StepIn(c, "Ammo|Idle", 0.1f, Where::kDeep);
-    // One frame: a tenth of the way round, and the Root bone turned by it about the vertical.
-    EXPECT_NEAR(c.reverse, 18, 1e-3);
-    EXPECT_LT(Angle(Bone(c, "Root").localRotation(), AngleAxis(18, kUp) * kRootRest), 0.01f);
+// The body eases round; turned about, the AI's forward swim still heads where the creature
+// faces (the way its AI steers, toward its prey), the player's goes back the other way.
+TEST(Swimmer, AReversedShelledSwimmerEasesRoundAndOnlyThePlayersSwimsTheOtherWay) {
+    for (const bool ai : {true, false}) {
+        SCOPED_TRACE(ai ? "AI" : "player");
+        SwimmerWorld w;
+        Ammo& c = w.Spawn<Ammo>({}, ai);
+        c.ang_T = 0.1f;
+        c.behavior = "Hunt";
+        c.onInvert = true;  // the player's toggle; the AI's hunt sets it
+        w.StepIn(c, "Ammo|Idle", 0.1f, Where::kDeep);
+        // One frame: a tenth of the way round, and the Root bone turned by it about the
+        // vertical.
+        EXPECT_NEAR(c.reverse, 18, 1e-3);
+        EXPECT_LT(Angle(Bone(c, "Root").localRotation(), AngleAxis(18, kUp) * kRootRest), 0.01f);
 
-    for (int i = 0; i < 150; ++i) w.StepIn(c, "Ammo|Idle", 0.1f, Where::kDeep);
-    EXPECT_NEAR(c.reverse, 180, 0.01);
-    // Turned about, its forward swim heads back the way the creature faces.
-    const Vec3 reversed = AngleAxis(180, kUp) * (kRootRest * kForward);
-    w.StepIn(c, "Ammo|Idle", 0.1f, Where::kDeep, 1);
-    ExpectVelocity(c, reversed * AfterStep(25 / 4.0f, 1));
+        for (int i = 0; i < 150; ++i) w.StepIn(c, "Ammo|Idle", 0.1f, Where::kDeep);
+        EXPECT_NEAR(c.reverse, 180, 0.01);
+        const Vec3 ahead = kRootRest * kForward;
+        w.StepIn(c, "Ammo|Idle", 0.1f, Where::kDeep, 1);
+        ExpectVelocity(c, (ai ? ahead : AngleAxis(180, kUp) * ahead) * AfterStep(25 / 4.0f, 1));
+    }
 }
 
 TEST(Swimmer, TheSurfaceWashLeavesTheAttacksOwnSoundsTheirFrames) {
