@@ -199,10 +199,10 @@ class FootChildren {
     BonePose Child(std::size_t i) const {
         if (i >= kKept) return ChildPose(foot_, *bone_.GetChild(i));
         if (!known_[i]) {
-            child_[i] = ChildPose(foot_, *bone_.GetChild(i));
+            child_[i].pose = ChildPose(foot_, *bone_.GetChild(i));
             known_[i] = true;
         }
-        return child_[i];
+        return child_[i].pose;
     }
     // The position of the bone at `path` (the foot bone itself where the rig lacks it).
     Vec3 At(ChildPath path) const {
@@ -213,7 +213,7 @@ class FootChildren {
             path.second < 0 ? nullptr : child->GetChild(std::size_t(path.second));
         if (!grandchild) {
             // Only its place is needed: no pose unless one is kept already.
-            return first < kKept && known_[first] ? child_[first].position
+            return first < kKept && known_[first] ? child_[first].pose.position
                                                   : foot_.Point(child->localPosition());
         }
         return Child(first).Point(grandchild->localPosition());
@@ -221,9 +221,16 @@ class FootChildren {
 
   private:
     static constexpr std::size_t kKept = 6;
+    // A kept pose, left unset until first worked out: a solver makes three of these per leg and
+    // reads a few of the slots, so filling every slot with a default pose first would cost more
+    // than the poses it keeps.
+    union Slot {
+        Slot() {}
+        BonePose pose;
+    };
     const Node& bone_;
     const BonePose& foot_;
-    mutable BonePose child_[kKept];
+    mutable Slot child_[kKept];
     mutable bool known_[kKept] = {};
 };
 
