@@ -41,13 +41,16 @@ bool TerrainData::SetHeights(const std::vector<float>& metres) {
     return true;
 }
 
-float TerrainData::GetInterpolatedHeight(float u, float v) const {
+TerrainData::Cell TerrainData::CellAt(float u, float v) const {
     const float fx = Clamp01(u) * float(resolution_ - 1);
     const float fz = Clamp01(v) * float(resolution_ - 1);
     const int x0 = std::min(int(fx), resolution_ - 2);
     const int z0 = std::min(int(fz), resolution_ - 2);
-    const float tx = fx - float(x0);
-    const float tz = fz - float(z0);
+    return {x0, z0, fx - float(x0), fz - float(z0)};
+}
+
+float TerrainData::GetInterpolatedHeight(float u, float v) const {
+    const auto [x0, z0, tx, tz] = CellAt(u, v);
     const float front = Raw(x0, z0) + (Raw(x0 + 1, z0) - Raw(x0, z0)) * tx;
     const float back = Raw(x0, z0 + 1) + (Raw(x0 + 1, z0 + 1) - Raw(x0, z0 + 1)) * tx;
     return front + (back - front) * tz;
@@ -63,12 +66,7 @@ Vec2 TerrainData::GradientAt(int x, int z, Vec2 cell) const {
 Vec3 TerrainData::GetInterpolatedNormal(float u, float v) const {
     // Blend the slopes, not the normals, so a surface whose slope varies linearly (a
     // paraboloid) gets its exact normal everywhere inside the grid.
-    const float fx = Clamp01(u) * float(resolution_ - 1);
-    const float fz = Clamp01(v) * float(resolution_ - 1);
-    const int x0 = std::min(int(fx), resolution_ - 2);
-    const int z0 = std::min(int(fz), resolution_ - 2);
-    const float tx = fx - float(x0);
-    const float tz = fz - float(z0);
+    const auto [x0, z0, tx, tz] = CellAt(u, v);
     const Vec2 cell = cellSize();
     const Vec2 front = glm::mix(GradientAt(x0, z0, cell), GradientAt(x0 + 1, z0, cell), tx);
     const Vec2 back = glm::mix(GradientAt(x0, z0 + 1, cell), GradientAt(x0 + 1, z0 + 1, cell), tx);
@@ -78,12 +76,7 @@ Vec3 TerrainData::GetInterpolatedNormal(float u, float v) const {
 
 void TerrainData::GetInterpolatedHeightAndNormal(float u, float v, float& height,
                                                  Vec3& normal) const {
-    const float fx = Clamp01(u) * float(resolution_ - 1);
-    const float fz = Clamp01(v) * float(resolution_ - 1);
-    const int x0 = std::min(int(fx), resolution_ - 2);
-    const int z0 = std::min(int(fz), resolution_ - 2);
-    const float tx = fx - float(x0);
-    const float tz = fz - float(z0);
+    const auto [x0, z0, tx, tz] = CellAt(u, v);
     // The 4 × 4 heights around the cell, clamped at the grid's edges as GradientAt clamps them.
     const float* heights = heights_->data();
     const int last = resolution_ - 1;

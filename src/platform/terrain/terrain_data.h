@@ -98,6 +98,12 @@ class TerrainData {
 
   private:
     float Raw(int x, int z) const { return (*heights_)[std::size_t(z) * resolution_ + x]; }
+    // The grid cell under (u, v) (its lower corner) and where in it the point lies (0..1).
+    struct Cell {
+        int x, z;
+        float tx, tz;
+    };
+    Cell CellAt(float u, float v) const;
     // dh/dx, dh/dz by central differences; `cell` is cellSize()
     Vec2 GradientAt(int x, int z, Vec2 cell) const;
     bool ValidLayer(int layer) const;
