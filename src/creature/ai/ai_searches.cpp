@@ -13,6 +13,7 @@
 #include "creature/manager.h"
 #include "platform/core/node.h"
 #include "platform/math/math.h"
+#include "platform/physics/box_collider.h"
 #include "platform/physics/height_field_collider.h"
 #include "platform/physics/physics.h"
 #include "platform/physics/rigidbody.h"
@@ -89,27 +90,83 @@ bool JoinActivity(Creature& self, Creature& friendly, const char* huntAs) {
 
 namespace {
 
-// Where a ray cast straight down may meet water before anything else. Over dry land it never
-// does: from above the ground the ray stops on the ground, and the water there lies below it.
-// Known from the boxes of what lies on the water layer around the search and the terrain's
-// grid, whose cells the ground's collider is made of; where it says "may", the ray decides.
-class WaterBelow {
+// Where FindWater's tests of a place may pass: the ray straight down meeting water first, and
+// then something solid within a unit under that water's surface. Over dry land the ray stops
+// on the ground above the water; over deep open water (a level box's top, far above the
+// ground, nothing else about) the line under the surface meets nothing. Known from the boxes
+// of what lies around the search and the terrain's grid, whose cells the ground's collider is
+// made of; where it says "may", the rays decide.
+class DrinkingPlaces {
   public:
-    // For rays from no higher than `top`, no farther than `reach` across from `centre`.
-    WaterBelow(Creature& self, LayerMask waterMask, const Vec3& centre, float reach, float top) {
-        std::vector<AxisBox>& boxes = self.ai.waterBounds;
-        boxes.clear();
-        if (PhysicsWorld* world = PhysicsWorld::Current()) {
-            world->OverlapBounds(centre - Vec3(reach, kDepth, reach),
-                                 Vec3(centre.x + reach, top + 1, centre.z + reach), boxes,
-                                 waterMask);
+    // For places no higher than `top`, no farther than `reach` across from `centre`.
+    DrinkingPlaces(Creature& self, LayerMask waterMask, const Vec3& centre, float reach, float top)
+        : water_(self.ai.waterBounds), solids_(self.ai.solidBounds) {
+        water_.clear();
+        solids_.clear();
+        PhysicsWorld* world = PhysicsWorld::Current();
+        if (!world) return;
+        world->OverlapBounds(centre - Vec3(reach, kDepth, reach),
+                             Vec3(centre.x + reach, top + 1, centre.z + reach), water_, waterMask);
+        const HeightFieldCollider* ground = FindGround(self);
+        // What the line under a surface may meet, the ground left to its grid.
+        float lowestTop = kInfinity;
+        for (const AxisBox& b : water_) lowestTop = std::min(lowestTop, b.max.y);
+        if (lowestTop == kInfinity) return;
+        world->OverlapBounds(Vec3(centre.x - reach, lowestTop - kUnder - 1, centre.z - reach),
+                             Vec3(centre.x + reach, top + 1, centre.z + reach), solids_,
+                             LayerMask::All(), QueryTriggerInteraction::Ignore);
+        std::erase_if(solids_,
+                      [ground](const AxisBox& b) { return ground && b.collider == ground; });
+    }
+
+    bool May(const Vec3& o) const {
+        float low = 0, high = 0;
+        const bool overGround = GroundUnder(o, low, high) && o.y > high + kSlack;
+        for (const AxisBox& b : water_) {
+            if (!Covers(b, o) || o.y < b.min.y - kSlack) continue;
+            if (overGround && b.max.y < low - kSlack) continue;  // under the ground here
+            if (!(overGround && OpenBelowTop(b, o, high))) return true;
         }
-        water_ = &boxes;
+        return false;
+    }
+
+  private:
+    static constexpr float kSlack = 0.05f;  // metres: rounding of the rays and the grid
+    static constexpr float kDepth = 1e6f;   // metres below the search: the bottom of any world
+    // How far below its box's top a level box's face may lie (the box's margin and the broad
+    // phase's) where a ray from above meets it; and the line's length under the surface.
+    static constexpr float kFace = 0.2f;
+    static constexpr float kUnder = 1;
+    // Of a cell: a point on a cell's edge may fall in either.
+    static constexpr float kCellSlack = 0.01f;
+
+    static bool Covers(const AxisBox& b, const Vec3& o) {
+        return o.x >= b.min.x - kSlack && o.x <= b.max.x + kSlack && o.z >= b.min.z - kSlack &&
+               o.z <= b.max.z + kSlack;
+    }
+
+    // The water is a level box entered from above at its top, the ground lies deeper than the
+    // line under the surface reaches, and nothing else stands in the column from there up.
+    bool OpenBelowTop(const AxisBox& b, const Vec3& o, float groundHigh) const {
+        const auto* box = dynamic_cast<const BoxCollider*>(b.collider);
+        if (!box || o.y <= b.max.y + kSlack) return false;
+        const Vec3 up = box->GetNode().up();
+        if (!(up.y > 1 - 1e-6f)) return false;
+        const float lineBottom = b.max.y - kFace - kUnder - kSlack;
+        if (groundHigh >= lineBottom) return false;
+        for (const AxisBox& s : solids_) {
+            if (Covers(s, o) && s.max.y >= lineBottom && s.min.y <= o.y + kSlack) return false;
+        }
+        return true;
+    }
+
+    // The terrain's collider when the rays meet the ground as its grid says, else null.
+    const HeightFieldCollider* FindGround(Creature& self) {
         const Manager* manager = self.main.Get();
         const Terrain* terrain = manager ? manager->t.Get() : nullptr;
         if (!terrain || !terrain->enabled() || !terrain->GetNode().activeInHierarchy() ||
             !kDefaultRaycastLayers.Contains(terrain->GetNode().layer())) {
-            return;
+            return nullptr;
         }
         const HeightFieldCollider* ground = terrain->GetNode().GetComponent<HeightFieldCollider>();
         const TerrainData* data = terrain->terrainData();
@@ -117,28 +174,12 @@ class WaterBelow {
             data->heightmapResolution() < 2 || ground->samplesX() != data->heightmapResolution() ||
             ground->samplesZ() != data->heightmapResolution() ||
             ground->size() != Vec2(data->size().x, data->size().z)) {
-            return;
+            return nullptr;
         }
         data_ = data;
         origin_ = terrain->position();
+        return ground;
     }
-
-    bool May(const Vec3& o) const {
-        float low = 0, high = 0;
-        const bool overGround = GroundUnder(o, low, high) && o.y > high + kSlack;
-        for (const AxisBox& b : *water_) {
-            if (o.x < b.min.x - kSlack || o.x > b.max.x + kSlack || o.z < b.min.z - kSlack ||
-                o.z > b.max.z + kSlack || o.y < b.min.y - kSlack) {
-                continue;
-            }
-            if (!overGround || b.max.y > low - kSlack) return true;
-        }
-        return false;
-    }
-
-  private:
-    static constexpr float kSlack = 0.05f;  // metres: rounding of the ray and the grid
-    static constexpr float kDepth = 1e6f;   // metres below the search: the bottom of any world
 
     // The lowest and highest corner of the grid cells about (x, z), the bounds of the ground's
     // surface there; false off the grid.
@@ -166,10 +207,9 @@ class WaterBelow {
         high += origin_.y;
         return true;
     }
-    // Of a cell: a point on a cell's edge may fall in either.
-    static constexpr float kCellSlack = 0.01f;
 
-    const std::vector<AxisBox>* water_ = nullptr;
+    std::vector<AxisBox>& water_;   // what lies on the water layer
+    std::vector<AxisBox>& solids_;  // what the line under a surface may meet, but the ground
     const TerrainData* data_ = nullptr;
     Vec3 origin_{0};
 };
@@ -183,7 +223,7 @@ bool Creature::FindWater() {
     const float w = withersSize;
     const Vec3 position = GetNode().position();
     const Vec3 eye = position + kUp * w;
-    const WaterBelow waterBelow(*this, LayerMask::Of(waterLayer) & kDefaultRaycastLayers, position,
+    const DrinkingPlaces places(*this, LayerMask::Of(waterLayer) & kDefaultRaycastLayers, position,
                                 waterMaxRange + 1.0f, eye.y);
     // Rings of the creature's own height outward; without a height there are no rings.
     for (float r = w; w > 0 && r < waterMaxRange; r += w) {
@@ -192,7 +232,7 @@ bool Creature::FindWater() {
             const Vec3 o = position + Vec3(std::sin(rad), 0, std::cos(rad)) * r + kUp * w;
             // Water below first: most places have none, and the line of sight is the dearest
             // of the three tests.
-            if (!waterBelow.May(o)) continue;
+            if (!places.May(o)) continue;
             RaycastHit hit;
             if (!Physics::Raycast(o, -kUp, hit, kInfinity, kDefaultRaycastLayers)) continue;
             const Node* hitNode = hit.node();

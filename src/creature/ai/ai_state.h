@@ -27,6 +27,7 @@ struct AIState {
     Ref<BehaviorCensus> census;
     std::vector<Collider*> waterVolumes;  // scratch for the water at a path point
     std::vector<AxisBox> waterBounds;     // scratch: what lies on the water layer near by
+    std::vector<AxisBox> solidBounds;     // scratch: and what stands about its surface
 
     // The creature on the goal's node (null for a waypoint or a tree). The goal is measured
     // every step and changes seldom, and finding a component on a node is costly: the creature

@@ -109,8 +109,11 @@ struct BoundsOverlap final : btBroadphaseAabbCallback {
     std::vector<AxisBox>* found = nullptr;
 
     bool process(const btBroadphaseProxy* proxy) override {
-        if (filter.Accepts(proxy))
-            found->push_back({ToVec(proxy->m_aabbMin), ToVec(proxy->m_aabbMax)});
+        if (!filter.Accepts(proxy)) return true;
+        const ObjectInfo* info =
+            InfoOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+        const Collider* alone = info->collider && !info->body ? info->collider->component : nullptr;
+        found->push_back({ToVec(proxy->m_aabbMin), ToVec(proxy->m_aabbMax), alone});
         return true;
     }
 };

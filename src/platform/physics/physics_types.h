@@ -54,10 +54,13 @@ constexpr bool HasAny(RigidbodyConstraints set, RigidbodyConstraints flags) {
     return (std::uint32_t(set) & std::uint32_t(flags)) != 0;
 }
 
-// An axis-aligned box in world space.
+// An axis-aligned box in world space, around what a query found: `collider` is the one
+// collider of a static object or a free trigger, null for what belongs to a rigidbody (its
+// zones, the triggers riding on it).
 struct AxisBox {
     Vec3 min{0};
     Vec3 max{0};
+    const Collider* collider = nullptr;
 };
 
 // The closest (or one of all) hits of a ray.

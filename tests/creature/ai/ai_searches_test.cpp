@@ -309,6 +309,41 @@ TEST(FindWater, OnATerrainOnlyWaterAboveTheGroundCounts) {
     }
 }
 
+// Over deep water only something solid just under the surface makes a place to drink: a rock
+// there is found on the first ring that reaches it; without it the sea has no such place.
+TEST(FindWater, OverDeepWaterARockUnderTheSurfaceCounts) {
+    for (const bool rock : {true, false}) {
+        SCOPED_TRACE(rock ? "a rock under the surface" : "open water");
+        AIWorld w;
+        BareCreature& c = w.Add({0, 11, 0}, {"Herb", true, 2});
+        w.Floor(-3, 3, 11).GetComponent<BoxCollider>()->SetSize({6, 10, 6});  // a pier
+        Node& ground = w.engine.activeScene().CreateNode("Terrain");
+        ground.SetPosition({-100, 0, -100});
+        auto& terrain = ground.AddComponent<Terrain>();
+        terrain.SetTerrainData(std::make_shared<TerrainData>(33, Vec3(200, 20, 200)));
+        terrain.SyncCollider();
+        w.manager->t = &terrain;
+        Node& sea = w.engine.activeScene().CreateNode("sea");
+        sea.SetLayer(Layers::kWater);
+        sea.SetPosition({0, 5, 0});
+        auto& volume = sea.AddComponent<BoxCollider>();
+        volume.SetSize({400, 10, 400});  // 10 m deep over the sea floor
+        volume.SetTrigger(true);
+        sea.AddComponent<WaterSurface>().SetSurfaceHeight(10);
+        if (rock) {
+            Node& stone = w.engine.activeScene().CreateNode("rock");
+            stone.SetPosition({30, 8.5f, 0});
+            stone.AddComponent<BoxCollider>().SetSize({6, 2, 6});  // its top half a unit under
+        }
+        w.Begin();
+        ASSERT_EQ(c.FindWater(), rock);
+        if (!rock) continue;
+        EXPECT_NEAR(c.posTGT.x, 28, 0.01f);
+        EXPECT_NEAR(c.posTGT.y, 10, 0.1f);
+        EXPECT_NEAR(c.posTGT.z, 0, 0.01f);
+    }
+}
+
 TEST(FindPath, WalkersPickDryGroundAndNotWater) {
     AIWorld w;
     BareCreature& walker = w.Add({0, 1, 0});

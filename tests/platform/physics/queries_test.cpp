@@ -356,12 +356,15 @@ TEST_F(QueriesTest, OverlapBoundsGivesTheBoxesOfWhatLiesOnTheMask) {
     EXPECT_LE(boxes[0].min.y, 2.0f);
     EXPECT_GE(boxes[0].max.y, 3.0f);
     EXPECT_LT(boxes[0].max.y, 3.2f);  // the trigger's box, margins included
+    ASSERT_NE(boxes[0].collider, nullptr);
+    EXPECT_EQ(boxes[0].collider->GetNode().name(), "Water");
     EXPECT_EQ(world.OverlapBounds({-1, -10, -1}, {1, 10, 1}, boxes, LayerMask::Of(Layers::kWater),
                                   Q::Ignore),
               0u);
     // A body counts with its whole box when one of its zones is on the mask.
     ASSERT_EQ(world.OverlapBounds({-1, 4, -1}, {1, 10, 1}, boxes, LayerMask::Of(kZoneLayer)), 1u);
     EXPECT_GE(boxes[0].max.x, 3.25f);  // the torso off the column is part of the body's box
+    EXPECT_EQ(boxes[0].collider, nullptr);
     // Nothing on the mask within the box.
     EXPECT_EQ(world.OverlapBounds({8, 4, 8}, {9, 10, 9}, boxes), 0u);
     EXPECT_TRUE(boxes.empty());
