@@ -21,8 +21,8 @@ namespace dinosim {
 namespace {
 
 // The yaw the goal lies at, 0–360.
-float TargetYaw(const Creature& c) {
-    return EulerYaw(c.angTGT);
+float TargetYaw(Creature& c) {
+    return c.ai.goalHeading.Of(c.angTGT);
 }
 
 // +1 when the goal lies straight below the body, 0 level with it, −1 straight above.

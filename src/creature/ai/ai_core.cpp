@@ -6,6 +6,7 @@
 // follow-on behaviour when a phase is done. Goals expire after `behaviorCount` steps.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "creature/ai/behavior_census.h"
 #include "creature/ai/behavior_names.h"
@@ -93,7 +94,7 @@ void Creature::ExecuteBehavior(int idle1, int idle2, int idle3, int idle4, int e
 
     Node& self = GetNode();
     const Vec3 position = self.position();
-    const float ownYaw = EulerYaw(self.rotation());
+    const float ownYaw = ai.ownHeading.Of(self.rotation());
 
     // Which side an obstacle touches; a contact behind is no obstacle.
     if (objCOL.Get()) {
@@ -113,7 +114,7 @@ void Creature::ExecuteBehavior(int idle1, int idle2, int idle3, int idle4, int e
     const Vec3 toGoal = posTGT - position;
     distTGT = glm::length(toGoal);
     angTGT = LookRotation(toGoal);
-    delta = SignedDelta(ownYaw, EulerYaw(angTGT));
+    delta = SignedDelta(ownYaw, ai.goalHeading.Of(angTGT));
     actionDist = glm::distance(position, headPos);
     const float aD = actionDist;
     const float bz = boxscale.z;
@@ -389,6 +390,15 @@ void Creature::ExecuteBehavior(int idle1, int idle2, int idle3, int idle4, int e
         objTGT.Reset();
         posTGT = Vec3(0);
     }
+}
+
+float AIState::Heading::Of(const Quat& rotation) {
+    // Compared bit for bit: the same bits give the same heading, a zero's sign included.
+    if (std::memcmp(&seen, &rotation, sizeof(Quat)) != 0) {
+        seen = rotation;
+        yaw = EulerYaw(rotation);
+    }
+    return yaw;
 }
 
 Creature* AIState::CreatureAt(Node& goal) {

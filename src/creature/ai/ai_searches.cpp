@@ -121,11 +121,14 @@ class DrinkingPlaces {
 
     bool May(const Vec3& o) const {
         float low = 0, high = 0;
-        const bool overGround = GroundUnder(o, low, high) && o.y > high + kSlack;
+        const Ground ground = GroundUnder(o, low, high);
+        const bool overGround = ground == Ground::Below && o.y > high + kSlack;
         for (const AxisBox& b : water_) {
             if (!Covers(b, o) || o.y < b.min.y - kSlack) continue;
             if (overGround && b.max.y < low - kSlack) continue;  // under the ground here
-            if (!(overGround && OpenBelowTop(b, o, high))) return true;
+            const bool groundOutOfTheWay = overGround || ground == Ground::None;
+            if (!(groundOutOfTheWay && OpenBelowTop(b, o, overGround ? high : -kInfinity)))
+                return true;
         }
         return false;
     }
@@ -181,19 +184,24 @@ class DrinkingPlaces {
         return ground;
     }
 
-    // The lowest and highest corner of the grid cells about (x, z), the bounds of the ground's
-    // surface there; false off the grid.
-    bool GroundUnder(const Vec3& o, float& low, float& high) const {
-        if (!data_) return false;
+    // The ground at (x, z): unknown (no terrain to read), none (clearly past the grid's edge,
+    // where the ground's collider has no cells), or below, between the lowest and the highest
+    // corner of the grid cells about the point.
+    enum class Ground { Unknown, None, Below };
+    Ground GroundUnder(const Vec3& o, float& low, float& high) const {
+        if (!data_) return Ground::Unknown;
         const int last = data_->heightmapResolution() - 1;
         const Vec3& size = data_->size();
         const float fx = (o.x - origin_.x) / size.x * float(last);
         const float fz = (o.z - origin_.z) / size.z * float(last);
-        if (!(fx >= 0 && fz >= 0 && fx <= float(last) && fz <= float(last))) return false;
-        const int x0 = std::max(int(std::floor(fx - kCellSlack)), 0);
-        const int x1 = std::min(int(std::ceil(fx + kCellSlack)), last);
-        const int z0 = std::max(int(std::floor(fz - kCellSlack)), 0);
-        const int z1 = std::min(int(std::ceil(fz + kCellSlack)), last);
+        if (!(fx >= -kCellSlack && fz >= -kCellSlack && fx <= float(last) + kCellSlack &&
+              fz <= float(last) + kCellSlack)) {
+            return Ground::None;
+        }
+        const int x0 = std::clamp(int(std::floor(fx - kCellSlack)), 0, last);
+        const int x1 = std::clamp(int(std::ceil(fx + kCellSlack)), 0, last);
+        const int z0 = std::clamp(int(std::floor(fz - kCellSlack)), 0, last);
+        const int z1 = std::clamp(int(std::ceil(fz + kCellSlack)), 0, last);
         low = kInfinity;
         high = -kInfinity;
         for (int z = z0; z <= z1; ++z) {
@@ -205,7 +213,7 @@ class DrinkingPlaces {
         }
         low += origin_.y;
         high += origin_.y;
-        return true;
+        return Ground::Below;
     }
 
     std::vector<AxisBox>& water_;   // what lies on the water layer

@@ -29,6 +29,17 @@ struct AIState {
     std::vector<AxisBox> waterBounds;     // scratch: what lies on the water layer near by
     std::vector<AxisBox> solidBounds;     // scratch: and what stands about its surface
 
+    // A heading (EulerYaw) worked out again only for a rotation other than the last one asked
+    // about: the own heading stands still while a creature rests, eats or drinks, and the goal's
+    // is asked for again by every turn toward it in the same step.
+    struct Heading {
+        float Of(const Quat& rotation);
+        Quat seen{0, 0, 0, 0};
+        float yaw = 0;
+    };
+    Heading ownHeading;
+    Heading goalHeading;
+
     // The creature on the goal's node (null for a waypoint or a tree). The goal is measured
     // every step and changes seldom, and finding a component on a node is costly: the creature
     // last found is kept while the goal stays on its node.
