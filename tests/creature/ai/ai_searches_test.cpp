@@ -310,7 +310,8 @@ TEST(FindWater, OnATerrainOnlyWaterAboveTheGroundCounts) {
 }
 
 // Over deep water only something solid just under the surface makes a place to drink: a rock
-// there is found on the first ring that reaches it; without it the sea has no such place.
+// there is found on the first ring that reaches it; without it the sea has no such place, over
+// the sea floor's grid (out to 20 m) or past its edge.
 TEST(FindWater, OverDeepWaterARockUnderTheSurfaceCounts) {
     for (const bool rock : {true, false}) {
         SCOPED_TRACE(rock ? "a rock under the surface" : "open water");
@@ -318,9 +319,9 @@ TEST(FindWater, OverDeepWaterARockUnderTheSurfaceCounts) {
         BareCreature& c = w.Add({0, 11, 0}, {"Herb", true, 2});
         w.Floor(-3, 3, 11).GetComponent<BoxCollider>()->SetSize({6, 10, 6});  // a pier
         Node& ground = w.engine.activeScene().CreateNode("Terrain");
-        ground.SetPosition({-100, 0, -100});
+        ground.SetPosition({-20, 0, -20});
         auto& terrain = ground.AddComponent<Terrain>();
-        terrain.SetTerrainData(std::make_shared<TerrainData>(33, Vec3(200, 20, 200)));
+        terrain.SetTerrainData(std::make_shared<TerrainData>(9, Vec3(40, 20, 40)));
         terrain.SyncCollider();
         w.manager->t = &terrain;
         Node& sea = w.engine.activeScene().CreateNode("sea");
@@ -333,7 +334,7 @@ TEST(FindWater, OverDeepWaterARockUnderTheSurfaceCounts) {
         if (rock) {
             Node& stone = w.engine.activeScene().CreateNode("rock");
             stone.SetPosition({30, 8.5f, 0});
-            stone.AddComponent<BoxCollider>().SetSize({6, 2, 6});  // its top half a unit under
+            stone.AddComponent<BoxCollider>().SetSize({6, 2, 6});  // top half a unit under
         }
         w.Begin();
         ASSERT_EQ(c.FindWater(), rock);
