@@ -145,6 +145,8 @@ bool WriteKeptFile(std::string_view name, std::string& buffer, std::string& erro
     std::error_code ec;
     std::filesystem::create_directories(Directory(), ec);
     const std::filesystem::path file = Directory() / name;
+    // A writer killed before its rename leaves its temporary behind: no use to anyone.
+    file_io::RemoveStaleTempFiles(file);
     std::string problem;
     if (file_io::WriteFileAtomically(file, buffer, problem, file_io::FileAccess::Shared,
                                      file_io::FileSync::Unsynced))

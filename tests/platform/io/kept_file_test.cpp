@@ -57,6 +57,11 @@ TEST_F(KeptFile, ReadsBackWhatItWroteAndNothingWhenNoFolderIsSet) {
     EXPECT_TRUE(Read("empty.bin", payload));
     EXPECT_TRUE(payload.empty());
 
+    // What a writer killed before its rename left is cleared by the next write.
+    std::ofstream(dir_.Path() / "cache" / "a.bin.tmp-abc123") << "half";
+    ASSERT_TRUE(Write("a.bin", written, error)) << error;
+    EXPECT_FALSE(std::filesystem::exists(dir_.Path() / "cache" / "a.bin.tmp-abc123"));
+
     SetKeptFilesDirectory({});
     EXPECT_FALSE(Read("a.bin", payload));
     EXPECT_TRUE(Write("b.bin", written, error));  // kept nowhere, and that is fine
