@@ -143,8 +143,11 @@ void Swimmer::Support() {
     const bool alive = Alive(*this);
     const float pitchInput = animator ? animator->GetFloat(kPitch) : 0;
     // Water, the surface included: the body floats where it is and swims along its push bone;
-    // at the surface gravity pulls it back under.
-    if (isInWater || isOnWater) {
+    // at the surface gravity pulls it back under. Lying on the ground in the shallows at the
+    // water's edge it is stranded: swimming there its push only rubbed it along the ground,
+    // its root sunk in it, and it never got back out.
+    const bool afloat = isInWater || (isOnWater && !isOnGround);
+    if (afloat) {
         SetDrags(rb, 1);
         if (alive) {
             if (animator) animator->SetBool(kOnGround, false);

@@ -2,9 +2,10 @@
 // The aquatic species: the marine reptiles and fish (Mosa, Plesio, Leed, Heli, Xena, Dunk,
 // Ichthy, Oncho, Anom, Arche) and the reversible shelled swimmers (Ammo, Came). Every physics
 // step: status, drive, the swimmer's support (in the water it swims along its push bone, at the
-// surface and in a leap gravity pulls it back, stranded it is held on the ground and flops), the
-// family's behaviour table (assets/controllers/swimmer.json: sounds, attack windows and the
-// flop), the swimming sound, then head steering. The swimming pushes are the species data's.
+// surface and in a leap gravity pulls it back, stranded on land or in the shallows it is held on
+// the ground and flops), the family's behaviour table (assets/controllers/swimmer.json: sounds,
+// attack windows and the flop), the swimming sound, then head steering. The swimming pushes are
+// the species data's.
 // After animation: the body is tilted by pitch and roll (and turned about by `reverse` for the
 // shelled swimmers), the spine, neck and head follow the steering angles, the tail swings against
 // the turn. Swimmers have no legs to place.

@@ -45,7 +45,8 @@ const Quat kNeckRest = Euler(0, 30, 0);
 const Quat kHeadRest = Euler(-25, 0, 0);
 
 // Where the test says the creature is for one step (there is no ground or water to find).
-enum class Where { kDeep, kSurface, kAir, kStranded };
+// kShallows: at the surface and lying on the ground at once.
+enum class Where { kDeep, kSurface, kAir, kStranded, kShallows };
 
 // A world without ground and with the water far below, and a swimmer built as its template
 // would be: a model node named as the species with Root, Spine0, Neck0 and a head (jaw, tip);
@@ -103,8 +104,8 @@ struct SwimmerWorld : testing::SpeciesWorld {
     // its goal height).
     void Step(Creature& c, Where where) {
         c.isInWater = where == Where::kDeep;
-        c.isOnWater = where == Where::kSurface;
-        c.isOnGround = where == Where::kStranded;
+        c.isOnWater = where == Where::kSurface || where == Where::kShallows;
+        c.isOnGround = where == Where::kStranded || where == Where::kShallows;
         c.posY = c.GetNode().position().y;
         engine.RunFrame(kStep);
     }
@@ -205,6 +206,7 @@ TEST(Swimmer, TheSurfaceAndALeapGetGravityTheDeepNoneAndAStrandedSwimmerIsHeld) 
         {"dead at the surface", Where::kSurface, 0, -50, 1, kKept, false},
         {"leaping", Where::kAir, 100, -50 * 0.75f, 0.75f, kKept, true},
         {"stranded", Where::kStranded, 100, 0, 4, kTrue, false},
+        {"stranded in the shallows", Where::kShallows, 100, 0, 4, kTrue, false},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
