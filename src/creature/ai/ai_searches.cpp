@@ -92,10 +92,12 @@ namespace {
 
 // Where FindWater's tests of a place may pass: the ray straight down meeting water first, and
 // then something solid within a unit under that water's surface. Over dry land the ray stops
-// on the ground above the water; over deep open water (a level box's top, far above the
-// ground, nothing else about) the line under the surface meets nothing. Known from the boxes
-// of what lies around the search and the terrain's grid, whose cells the ground's collider is
-// made of; where it says "may", the rays decide.
+// on the ground above the water. A water box (upright, its sides along the axes) is never met
+// from inside, and from above it is met at its top: with the ground's surface clear of the line
+// under that top (the sea far above its floor, or under a hill the sea's box runs on beneath)
+// and nothing else in the column, the line finds no floor. Known from the boxes of what lies
+// around the search and the terrain's grid, whose cells the ground's collider is made of; where
+// it says "may", the rays decide.
 class DrinkingPlaces {
   public:
     // For places no higher than `top`, no farther than `reach` across from `centre`.
@@ -126,20 +128,25 @@ class DrinkingPlaces {
         for (const AxisBox& b : water_) {
             if (!Covers(b, o) || o.y < b.min.y - kSlack) continue;
             if (overGround && b.max.y < low - kSlack) continue;  // under the ground here
-            const bool groundOutOfTheWay = overGround || ground == Ground::None;
-            if (!(groundOutOfTheWay && OpenBelowTop(b, o, overGround ? high : -kInfinity)))
-                return true;
+            const bool box = AxisAlignedBox(b);
+            if (box && Inside(b, o)) continue;  // a ray that starts inside a collider misses it
+            if (!(box && OpenBelowTop(b, o, ground, low, high))) return true;
         }
         return false;
     }
 
   private:
+    // What lies under a place: see GroundUnder.
+    enum class Ground { Unknown, None, Below };
+
     static constexpr float kSlack = 0.05f;  // metres: rounding of the rays and the grid
     static constexpr float kDepth = 1e6f;   // metres below the search: the bottom of any world
-    // How far below its box's top a level box's face may lie (the box's margin and the broad
-    // phase's) where a ray from above meets it; and the line's length under the surface.
+    // How far below its bounds' top a box's face may lie (the box's margin and the broad
+    // phase's) where a ray from above meets it; the line's length under the surface; how far
+    // inside its bounds a point is surely inside the box.
     static constexpr float kFace = 0.2f;
     static constexpr float kUnder = 1;
+    static constexpr float kInside = 0.25f;
     // Of a cell: a point on a cell's edge may fall in either.
     static constexpr float kCellSlack = 0.01f;
 
@@ -148,15 +155,29 @@ class DrinkingPlaces {
                o.z <= b.max.z + kSlack;
     }
 
-    // The water is a level box entered from above at its top, the ground lies deeper than the
-    // line under the surface reaches, and nothing else stands in the column from there up.
-    bool OpenBelowTop(const AxisBox& b, const Vec3& o, float groundHigh) const {
+    static bool AxisAlignedBox(const AxisBox& b) {
         const auto* box = dynamic_cast<const BoxCollider*>(b.collider);
-        if (!box || o.y <= b.max.y + kSlack) return false;
-        const Vec3 up = box->GetNode().up();
-        if (!(up.y > 1 - 1e-6f)) return false;
+        if (!box) return false;
+        const Node& node = box->GetNode();
+        return node.up().y > 1 - 1e-6f && node.right().x > 1 - 1e-6f;
+    }
+
+    // Well inside the box (its bounds hold the box and a few centimetres more).
+    static bool Inside(const AxisBox& b, const Vec3& o) {
+        return o.x > b.min.x + kInside && o.x < b.max.x - kInside && o.y > b.min.y + kInside &&
+               o.y < b.max.y - kInside && o.z > b.min.z + kInside && o.z < b.max.z - kInside;
+    }
+
+    // A ray from above the box meets it at its top, where the line under the surface meets
+    // neither the ground (its surface here lies clear below or above the line) nor anything
+    // else in the column from there up.
+    bool OpenBelowTop(const AxisBox& b, const Vec3& o, Ground ground, float groundLow,
+                      float groundHigh) const {
+        if (o.y <= b.max.y + kSlack || ground == Ground::Unknown) return false;
         const float lineBottom = b.max.y - kFace - kUnder - kSlack;
-        if (groundHigh >= lineBottom) return false;
+        const float lineTop = b.max.y + kSlack;
+        if (ground == Ground::Below && groundHigh >= lineBottom && groundLow <= lineTop)
+            return false;
         for (const AxisBox& s : solids_) {
             if (Covers(s, o) && s.max.y >= lineBottom && s.min.y <= o.y + kSlack) return false;
         }
@@ -187,7 +208,6 @@ class DrinkingPlaces {
     // The ground at (x, z): unknown (no terrain to read), none (clearly past the grid's edge,
     // where the ground's collider has no cells), or below, between the lowest and the highest
     // corner of the grid cells about the point.
-    enum class Ground { Unknown, None, Below };
     Ground GroundUnder(const Vec3& o, float& low, float& high) const {
         if (!data_) return Ground::Unknown;
         const int last = data_->heightmapResolution() - 1;

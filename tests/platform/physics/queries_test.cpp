@@ -262,10 +262,12 @@ TEST_F(QueriesTest, RaysLinesAndAllHits) {
     EXPECT_FALSE(world.Linecast({8, 10, 0}, {8, 0.5f, 0}));
     EXPECT_TRUE(world.Linecast({8, 10, 0}, {8, -0.5f, 0}, hit));
     EXPECT_NEAR(hit.distance, 10, 1e-3f);
-    // A ray that starts inside a collider does not hit that one.
+    // A ray that starts inside a collider does not hit that one: the head, the water's box.
     ASSERT_TRUE(
         world.Raycast({0, 6, 0}, {0, -1, 0}, hit, kInfinity, ~LayerMask::Of(Layers::kWater)));
     EXPECT_EQ(hit.node()->name(), "ground");
+    EXPECT_FALSE(
+        world.Raycast({1, 2.5f, 1}, {0, -1, 0}, hit, kInfinity, LayerMask::Of(Layers::kWater)));
 
     std::vector<RaycastHit> hits;
     world.RaycastAll({0, 10, 0}, {0, -1, 0}, hits);
