@@ -152,6 +152,12 @@ struct BodyEntry {
     std::vector<std::int32_t> zonePath;
     bool pathsStale = true;
     std::uint64_t pathsMadeAt = 0;
+    // The nodes of the compound's tree of zones. Bullet moves a zone by taking its leaf out and
+    // putting it back, which frees one inner node and takes it up again at once: once a rebuilt
+    // tree has had a zone moved, it keeps the same nodes from step to step, so the sync asks
+    // for all of them before it moves the body's zones. Noted again after a rebuild.
+    std::vector<const btDbvtNode*> treeNodes;
+    bool treeNodesStale = true;
     Vec3 com{0};      // centre of mass in the node frame
     Vec3 inertia{1};  // diagonal, in the node frame
 

@@ -121,15 +121,31 @@ void MakeZonePaths(BodyEntry& body) {
     body.pathsMadeAt = Node::reparentsSoFar();
 }
 
+// The nodes of the body's tree of zones (BodyEntry::treeNodes), read while they are in the cache
+// from the moves just made.
+void NoteTreeNodes(BodyEntry& body) {
+    auto& nodes = body.treeNodes;
+    nodes.clear();
+    body.treeNodesStale = false;
+    const btDbvt* tree = body.compound->getDynamicAabbTree();
+    if (!tree || !tree->m_root) return;
+    nodes.push_back(tree->m_root);
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+        if (nodes[i]->isleaf()) continue;
+        nodes.push_back(nodes[i]->childs[0]);
+        nodes.push_back(nodes[i]->childs[1]);
+    }
+}
+
 bool PathsHold(const BodyEntry& body) {
     return !body.pathsStale && body.pathsMadeAt == Node::reparentsSoFar();
 }
 
 // The zones of the bodies about to be synced, in stages that each read what the stage before
-// asked for: four bodies ahead the lists of zones and of path nodes and the compound, three
-// ahead the zones' records and every node on their paths, two ahead the shapes and Bullet's
-// child records. A body's zones and bones lie all over memory; asked for one at a time they
-// would make every zone wait for its own reads.
+// asked for: four bodies ahead the lists of zones, path nodes and tree nodes and the compound,
+// three ahead the zones' records and every node on their paths, two ahead the shapes, Bullet's
+// child records and the nodes of the compound's tree. A body's zones and bones lie all over
+// memory; asked for one at a time they would make every zone wait for its own reads.
 bool ZonesWillBeRead(const BodyEntry& body) {
     return body.resyncSolids || body.node->movedBelow();
 }
@@ -154,6 +170,7 @@ bool ZonesWillBeRead(const BodyEntry& body) {
             PrefetchLines(b.paths.data(), b.paths.size() * sizeof(BodyEntry::PathNode));
             PrefetchLines(b.zonePath.data(), b.zonePath.size() * sizeof(std::int32_t));
         }
+        PrefetchLines(b.treeNodes.data(), b.treeNodes.size() * sizeof(const btDbvtNode*));
         __builtin_prefetch(b.compound.get());
     }
     if (willRead(i + 3)) {
@@ -176,6 +193,11 @@ bool ZonesWillBeRead(const BodyEntry& body) {
             __builtin_prefetch(child);
             __builtin_prefetch(child + sizeof(btCompoundShapeChild) - 1);
             __builtin_prefetch(zone->shape.get());
+        }
+        // (A list noted before a rebuild may name freed nodes: asking for them is harmless.)
+        for (const btDbvtNode* node : b.treeNodes) {
+            __builtin_prefetch(node);
+            __builtin_prefetch(reinterpret_cast<const char*>(node + 1) - 1);
         }
     }
 }
@@ -492,6 +514,7 @@ void PhysicsWorld::Impl::SyncTransforms() {
             }
         }
         if (childMoved) {
+            if (body.treeNodesStale) NoteTreeNodes(body);
             body.compound->RefitLocalBounds();
             btRigidBody& b = *body.body;
             if (b.isInWorld() && !b.isActive()) world.updateSingleAabb(&b);

@@ -504,6 +504,7 @@ void PhysicsWorld::Impl::RebuildCompound(BodyEntry& body) {
     float totalVolume = 0;
     Vec3 weighted(0);
     body.pathsStale = true;
+    body.treeNodesStale = true;
     for (std::size_t i = 0; i < body.solids.size(); ++i) {
         ColliderEntry& solid = *body.solids[i];
         solid.childIndex = int(i);
