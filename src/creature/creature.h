@@ -100,6 +100,9 @@ class Creature : public Component,
     void SetScale(float resize);
     void SetHomeStatus(bool status) { inHome = status; }
     void StatusUpdate();
+    // What StatusUpdate reads first: the creature's links, its animator, body, camera manager and
+    // renderers, all cold when the pass comes to it.
+    void PrefetchFixedUpdate(int stage) const override;
     void RaiseSliderEvent();
     void StopCreatureMovement();
     void Revive(float restoreHealth, float restoreStamina, float restoreFood, float restoreWater);

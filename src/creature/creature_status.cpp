@@ -159,6 +159,35 @@ void Creature::SetScale(float resize) {
 
 // --- the status update at the head of every physics step -------------------------------------
 
+void Creature::PrefetchFixedUpdate(int stage) const {
+    switch (stage) {
+        case 0:
+            __builtin_prefetch(&body);
+            __builtin_prefetch(&rend);
+            __builtin_prefetch(&main);
+            __builtin_prefetch(&director);
+            __builtin_prefetch(static_cast<const CreatureStatus*>(this));
+            break;
+        case 1:
+            body.PrefetchSlot();
+            anm.PrefetchSlot();
+            main.PrefetchSlot();
+            director.PrefetchSlot();
+            if (!rend.empty()) __builtin_prefetch(rend.data());
+            GetNode().PrefetchTransform();
+            break;
+        case 2:
+            body.PrefetchTarget(5);
+            anm.PrefetchTarget(4);
+            main.PrefetchTarget(2);
+            for (const auto& r : rend) r.PrefetchSlot();
+            break;
+        default:
+            for (const auto& r : rend) r.PrefetchTarget(2);
+            break;
+    }
+}
+
 void Creature::StatusUpdate() {
     if (inHome) return;
     Manager* manager = main.Get();

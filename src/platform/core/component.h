@@ -68,6 +68,12 @@ class Component : public Object {
     // live again, or Engine::ResumeFixedUpdates(), ends the pause.
     void PauseFixedUpdateUntil(std::uint64_t step);
 
+    // Asked of a component a few places ahead of its FixedUpdate in the pass, in stages 0 to 3
+    // (six, four, two and one places ahead): one whose step reads cold memory through links
+    // asks for it here, each stage reading only what an earlier one asked for (stage 0 no more
+    // than the component's own address). Changes nothing.
+    virtual void PrefetchFixedUpdate(int stage) const { (void)stage; }
+
     // Lifecycle hooks.
     virtual void Awake() {}
     virtual void OnEnable() {}

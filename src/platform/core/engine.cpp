@@ -146,13 +146,25 @@ void Engine::ForEachLive(LiveList list, Fn&& fn) {
 }
 
 // The FixedUpdate pass, like ForEachLive, passing over paused components by their resume step
-// alone.
+// alone. Components lie apart in memory and each step reads its own links cold: the component
+// eight places ahead is asked for, and the ones six, four, two and one ahead ask for what their
+// step reads (Component::PrefetchFixedUpdate), so the misses of the next ones overlap.
 void Engine::RunFixedUpdates() {
     ++liveIterating_;
     const std::vector<Component*>& items = live_[kFixedList];
     const std::uint64_t now = time_.fixedStepCount;
     const std::size_t count = items.size();
+    const auto due = [&](std::size_t k) -> const Component* {
+        if (k >= count || fixedResumeStep_[k] > now) return nullptr;
+        const Component* c = items[k];
+        return c && c->started_ ? c : nullptr;
+    };
     for (std::size_t i = 0; i < count; ++i) {
+        if (i + 8 < count && fixedResumeStep_[i + 8] <= now) __builtin_prefetch(items[i + 8]);
+        if (const Component* ahead = due(i + 6)) ahead->PrefetchFixedUpdate(0);
+        if (const Component* ahead = due(i + 4)) ahead->PrefetchFixedUpdate(1);
+        if (const Component* ahead = due(i + 2)) ahead->PrefetchFixedUpdate(2);
+        if (const Component* ahead = due(i + 1)) ahead->PrefetchFixedUpdate(3);
         if (fixedResumeStep_[i] > now) continue;
         Component* c = items[i];
         if (c && c->started_) c->FixedUpdate();

@@ -34,6 +34,10 @@ class ObjectRegistry {
         const Slot& slot = slots_[handle.index];
         return slot.generation == handle.generation ? slot.object : nullptr;
     }
+    // Start loading the slot a handle resolves through (a reader about to resolve cold handles).
+    void Prefetch(Handle handle) const {
+        if (handle.index < slots_.size()) __builtin_prefetch(&slots_[handle.index]);
+    }
     std::size_t LiveCount() const { return slots_.size() - free_.size(); }
     // Counts the objects destroyed so far: while it stands still, every handle resolved before
     // still names the same object, so a reader may keep the pointers it resolved.

@@ -25,6 +25,14 @@ class Ref {
     bool Alive() const { return Get() != nullptr; }
     void Reset() { handle_ = {}; }
     Handle GetHandle() const { return handle_; }
+    // Start loading what Get() reads (PrefetchSlot), then, once that is in, the first `lines`
+    // cache lines of the object (PrefetchTarget). Change nothing.
+    void PrefetchSlot() const { ObjectRegistry::Instance().Prefetch(handle_); }
+    void PrefetchTarget(int lines = 1) const {
+        const auto* at = reinterpret_cast<const char*>(ObjectRegistry::Instance().Resolve(handle_));
+        if (!at) return;
+        for (int line = 0; line < lines; ++line) __builtin_prefetch(at + 64 * line);
+    }
 
     friend bool operator==(const Ref& a, const Ref& b) { return a.Get() == b.Get(); }
     friend bool operator==(const Ref& a, const T* b) { return a.Get() == b; }
