@@ -48,6 +48,7 @@
 #include "platform/physics/compound_contact.h"
 #include "platform/physics/compound_single_contact.h"
 #include "platform/physics/physics_world.h"
+#include "platform/physics/step_pair_cache.h"
 #include "platform/physics/terrain_contact.h"
 #include "platform/physics/trigger_overlap.h"
 #include "platform/physics/zone_dispatcher.h"
@@ -239,6 +240,9 @@ class BareBullet {
 
     BareBullet(btDiscreteDynamicsWorld& ours, Kind kind)
         : dispatcher_(MakeDispatcher(config_, kind)),
+          pairCache_(kind == Kind::OurContacts ? std::make_unique<physics_detail::StepPairCache>()
+                                               : std::make_unique<btHashedOverlappingPairCache>()),
+          broadphase_(pairCache_.get()),
           world_(dispatcher_.get(), &broadphase_, &solver_, &config_),
           ours_(ours),
           plain_(kind == Kind::Plain) {
@@ -290,7 +294,8 @@ class BareBullet {
     int PairCount() { return world_.getPairCache()->getNumOverlappingPairs(); }
 
   private:
-    // Bullet's own dispatcher, or for our contacts the engine's, with its algorithms.
+    // Bullet's own dispatcher, or for our contacts the engine's, with its algorithms (and the
+    // engine's pair cache).
     static std::unique_ptr<btCollisionDispatcher> MakeDispatcher(
         btDefaultCollisionConfiguration& config, Kind kind) {
         if (kind != Kind::OurContacts) return std::make_unique<btCollisionDispatcher>(&config);
@@ -352,6 +357,7 @@ class BareBullet {
 
     btDefaultCollisionConfiguration config_;
     std::unique_ptr<btCollisionDispatcher> dispatcher_;
+    std::unique_ptr<btHashedOverlappingPairCache> pairCache_;
     btDbvtBroadphase broadphase_;
     btSequentialImpulseConstraintSolver solver_;
     btDiscreteDynamicsWorld world_;

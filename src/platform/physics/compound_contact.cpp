@@ -29,8 +29,7 @@ class CompoundContactAlgorithm final : public CompoundZoneAlgorithm<std::pair<in
     CompoundContactAlgorithm(const btCollisionAlgorithmConstructionInfo& ci,
                              const btCollisionObjectWrapper* body0,
                              const btCollisionObjectWrapper* body1, bool)
-        : CompoundZoneAlgorithm(ci, body0, body1),
-          placements_(static_cast<ZoneDispatcher*>(m_dispatcher)->placements()) {}
+        : CompoundZoneAlgorithm(ci, body0, body1) {}
 
     void processCollision(const btCollisionObjectWrapper* body0,
                           const btCollisionObjectWrapper* body1, const btDispatcherInfo& info,
@@ -44,6 +43,7 @@ class CompoundContactAlgorithm final : public CompoundZoneAlgorithm<std::pair<in
             revision0_ = compound0.getUpdateRevision();
             revision1_ = compound1.getUpdateRevision();
         }
+        kept_.PrefetchTouching();
 
         // A closest-points query (not the step) asks with a distance and keeps nothing.
         const btScalar margin = out->m_closestPointDistanceThreshold;
@@ -66,11 +66,10 @@ class CompoundContactAlgorithm final : public CompoundZoneAlgorithm<std::pair<in
         compound0.getAabb(pose1.inverseTimes(pose0), min0In1, max0In1);
         min0In1 -= grow;
         max0In1 += grow;
-        kept_.RefreshManifolds(*out);
-
-        kept_.StartStep();
         const PlacedZone *zones0, *zones1;
-        placements_.Zones(*body0, *body1, zones0, zones1);
+        Zones().placements().Zones(*body0, *body1, zones0, zones1);
+        kept_.RefreshManifolds(*out, Zones().manifoldScratch());
+        kept_.StartStep();
         const btCollisionObjectWrapper* formerWrap0 = out->getBody0Wrap();
         const btCollisionObjectWrapper* formerWrap1 = out->getBody1Wrap();
         const int count0 = compound0.getNumChildShapes(), count1 = compound1.getNumChildShapes();
@@ -98,8 +97,8 @@ class CompoundContactAlgorithm final : public CompoundZoneAlgorithm<std::pair<in
                     const int i1 = reaching1[k];
                     const PlacedZone& z1 = zones1[i1];
                     if (!BoxesMeet(min0, max0, z1.min, z1.max)) continue;
-                    if (gCompoundCompoundChildShapePairCallback &&
-                        !gCompoundCompoundChildShapePairCallback(z0.shape, z1.shape))
+                    if (!ChildFilterPasses(gCompoundCompoundChildShapePairCallback, z0.shape,
+                                           z0.stamp, z1.shape, z1.stamp))
                         continue;
                     const btCollisionObjectWrapper wrap0(
                         body0, z0.shape, body0->getCollisionObject(), z0.world, -1, i);
@@ -121,7 +120,8 @@ class CompoundContactAlgorithm final : public CompoundZoneAlgorithm<std::pair<in
                                 return m_dispatcher->findAlgorithm(&wrap0, &wrap1, nullptr,
                                                                    BT_CONTACT_POINT_ALGORITHMS);
                             },
-                            [&] { return LeastGap(z0, z1); }, &wrap0, &wrap1, info, out);
+                            [&] { return LeastGap(z0, z1); }, &wrap0, &wrap1, info, out,
+                            Zones().manifoldScratch());
                     }
                 }
             }
@@ -133,7 +133,6 @@ class CompoundContactAlgorithm final : public CompoundZoneAlgorithm<std::pair<in
 
   private:
     int revision0_ = -1, revision1_ = -1;
-    StepPlacements& placements_;
 };
 
 }  // namespace

@@ -19,9 +19,7 @@ class CompoundSingleAlgorithm final : public CompoundZoneAlgorithm<int> {
     CompoundSingleAlgorithm(const btCollisionAlgorithmConstructionInfo& ci,
                             const btCollisionObjectWrapper* body0,
                             const btCollisionObjectWrapper* body1, bool swapped)
-        : CompoundZoneAlgorithm(ci, body0, body1),
-          placements_(static_cast<ZoneDispatcher*>(m_dispatcher)->placements()),
-          swapped_(swapped) {}
+        : CompoundZoneAlgorithm(ci, body0, body1), swapped_(swapped) {}
 
     void processCollision(const btCollisionObjectWrapper* body0,
                           const btCollisionObjectWrapper* body1, const btDispatcherInfo& info,
@@ -36,10 +34,10 @@ class CompoundSingleAlgorithm final : public CompoundZoneAlgorithm<int> {
             kept_.DropAll(*m_dispatcher);
             revision_ = compound.getUpdateRevision();
         }
+        kept_.PrefetchTouching();
         // A closest-points query (not the step) asks with a distance and keeps nothing.
         const btScalar margin = out->m_closestPointDistanceThreshold;
         const bool query = margin > 0;
-        kept_.RefreshManifolds(*out);
 
         btVector3 otherMin, otherMax;
         other->getAabb(otherWrap->getWorldTransform(), otherMin, otherMax);
@@ -48,15 +46,18 @@ class CompoundSingleAlgorithm final : public CompoundZoneAlgorithm<int> {
         const bool compoundFirst = out->getBody0Internal() == compoundObject;
         const btCollisionObjectWrapper* formerWrap =
             compoundFirst ? out->getBody0Wrap() : out->getBody1Wrap();
+        const PlacedZone* zones = Zones().placements().Zones(*compoundWrap);
+        kept_.RefreshManifolds(*out, Zones().manifoldScratch());
         kept_.StartStep();
-        const PlacedZone* zones = placements_.Zones(*compoundWrap);
+        const ShapeStamp otherStamp = StampOf(*other);
         PlacedZone otherZone;  // the other shape's capsule, when first asked for
         bool otherHeld = false;
         const int count = compound.getNumChildShapes();
         for (int i = 0; i < count; ++i) {
             const PlacedZone& zone = zones[i];
             const btCollisionShape* shape = zone.shape;
-            if (gCompoundChildShapePairCallback && !gCompoundChildShapePairCallback(other, shape))
+            if (!ChildFilterPasses(gCompoundChildShapePairCallback, other, otherStamp, shape,
+                                   zone.stamp))
                 continue;
             if (!BoxesMeet(zone.min - grow, zone.max + grow, otherMin, otherMax)) continue;
             const btCollisionObjectWrapper wrap(compoundWrap, shape, compoundObject, zone.world, -1,
@@ -89,7 +90,7 @@ class CompoundSingleAlgorithm final : public CompoundZoneAlgorithm<int> {
                         }
                         return LeastGap(zone, otherZone);
                     },
-                    &wrap, otherWrap, info, out);
+                    &wrap, otherWrap, info, out, Zones().manifoldScratch());
             }
         }
         if (compoundFirst) {
@@ -101,7 +102,6 @@ class CompoundSingleAlgorithm final : public CompoundZoneAlgorithm<int> {
     }
 
   private:
-    StepPlacements& placements_;
     bool swapped_;
     int revision_ = -1;
 };

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/physics/zone_algorithm.h"
+#include "platform/physics/zone_dispatcher.h"
 
 namespace dinosim::physics_detail {
 
@@ -25,12 +26,26 @@ inline bool BoxesMeet(const btVector3& min0, const btVector3& max0, const btVect
 
 // Key names what an algorithm is for (a child index, or a pair of them) and compares with ==.
 // The dispatcher is passed in rather than kept, so the owner stays within the dispatcher's pool.
+// The first few children are kept inside the owner itself (most pairs keep one or two), so the
+// step reads them with the owner, which the dispatcher has asked for ahead; `scratch` is a
+// manifold list to fill for a child whose manifolds are not the one it was made with.
 template <class Key>
 class KeptChildAlgorithms {
   public:
-    // Marks every kept algorithm unseen; Kept() marks the ones asked for this step again.
+    // Marks every kept algorithm unseen; Process() marks the ones asked for this step again.
     void StartStep() {
-        for (Child& child : children_) child.seen = false;
+        for (std::size_t i = 0; i < count_; ++i) At(i).seen = false;
+    }
+
+    // Asks for the manifolds of the children that held points: the refresh reads them next.
+    void PrefetchTouching() const {
+        for (std::size_t i = 0; i < count_ && i < kInside; ++i) {
+            const Child& child = inside_[i];
+            if (!child.touching || !child.manifold) continue;
+            const char* at = reinterpret_cast<const char*>(child.manifold);
+            __builtin_prefetch(at);                                      // the first point
+            __builtin_prefetch(at + sizeof(btPersistentManifold) - 32);  // count, threshold
+        }
     }
 
     // Runs the algorithm kept for `key` (made by `make()` when its boxes first meet) on the two
@@ -43,43 +58,42 @@ class KeptChildAlgorithms {
     template <class Make, class LeastGap>
     void Process(const Key& key, Make&& make, LeastGap&& leastGap,
                  const btCollisionObjectWrapper* zone0, const btCollisionObjectWrapper* zone1,
-                 const btDispatcherInfo& info, btManifoldResult* out) {
-        Child* child = nullptr;
-        for (Child& c : children_) {
-            if (c.key == key) {
-                child = &c;
-                break;
-            }
-        }
+                 const btDispatcherInfo& info, btManifoldResult* out, btManifoldArray& scratch) {
+        Child* child = Find(key);
         if (child) {
             child->seen = true;
             if (!child->touching && leastGap() > child->reach) return;
+            child->algorithm->processCollision(zone0, zone1, info, out);
         } else {
-            child = &children_.emplace_back(Child{key, make(), true, false, BT_LARGE_FLOAT});
+            child = &Add(Child{key, make(), nullptr, BT_LARGE_FLOAT, true, false});
+            child->algorithm->processCollision(zone0, zone1, info, out);
+            // Our zone algorithms and Bullet's for boxes and balls make their one manifold
+            // with themselves and keep it.
+            scratch.resize(0);
+            child->algorithm->getAllContactManifolds(scratch);
+            if (scratch.size() == 1) child->manifold = scratch[0];
         }
-        child->algorithm->processCollision(zone0, zone1, info, out);
-        child->touching = HasPoints(*child->algorithm, child->reach);
+        Note(*child, scratch);
     }
 
     void GetAllContactManifolds(btManifoldArray& manifolds) const {
-        for (const Child& child : children_) child.algorithm->getAllContactManifolds(manifolds);
+        for (std::size_t i = 0; i < count_; ++i) At(i).algorithm->getAllContactManifolds(manifolds);
     }
 
     // Points the bodies have moved away from leave every manifold before new ones come in, also
     // those of children about to be dropped. Only the children whose manifolds held points as
-    // they were last run are read: in a crowd most kept children touch nothing, and their
-    // algorithms and manifolds lie scattered in memory.
-    void RefreshManifolds(btManifoldResult& out) {
-        for (const Child& child : children_) {
+    // they were last run are read.
+    void RefreshManifolds(btManifoldResult& out, btManifoldArray& scratch) {
+        for (std::size_t i = 0; i < count_; ++i) {
+            const Child& child = At(i);
             if (!child.touching) continue;
-            manifolds_.resize(0);
-            child.algorithm->getAllContactManifolds(manifolds_);
-            for (int m = 0; m < manifolds_.size(); ++m) {
-                if (manifolds_[m]->getNumContacts() == 0) continue;
-                out.setPersistentManifold(manifolds_[m]);
-                out.refreshContactPoints();
-                out.setPersistentManifold(nullptr);
+            if (child.manifold) {
+                Refresh(out, child.manifold);
+                continue;
             }
+            scratch.resize(0);
+            child.algorithm->getAllContactManifolds(scratch);
+            for (int m = 0; m < scratch.size(); ++m) Refresh(out, scratch[m]);
         }
     }
 
@@ -87,19 +101,20 @@ class KeptChildAlgorithms {
     // algorithm, and with it their manifold.
     void DropUnseen(btDispatcher& dispatcher) {
         std::size_t kept = 0;
-        for (Child& child : children_) {
+        for (std::size_t i = 0; i < count_; ++i) {
+            Child& child = At(i);
             if (child.seen) {
-                children_[kept++] = child;
+                At(kept++) = child;
             } else {
                 Free(dispatcher, child.algorithm);
             }
         }
-        children_.resize(kept);
+        Resize(kept);
     }
 
     void DropAll(btDispatcher& dispatcher) {
-        for (Child& child : children_) Free(dispatcher, child.algorithm);
-        children_.clear();
+        for (std::size_t i = 0; i < count_; ++i) Free(dispatcher, At(i).algorithm);
+        Resize(0);
     }
 
     static void Free(btDispatcher& dispatcher, btCollisionAlgorithm* algorithm) {
@@ -111,27 +126,62 @@ class KeptChildAlgorithms {
     struct Child {
         Key key;
         btCollisionAlgorithm* algorithm;
-        bool seen;
-        bool touching;  // its manifolds held points when it last ran
+        btPersistentManifold* manifold;  // its one manifold, if that is what it has
         // The largest contact breaking threshold of its manifolds (with a millimetre to spare
         // for rounding): the farthest apart its zones may be and still make a point.
         btScalar reach;
+        bool seen;
+        bool touching;  // its manifolds held points when it last ran
     };
+    static constexpr std::size_t kInside = 2;
 
-    bool HasPoints(btCollisionAlgorithm& algorithm, btScalar& reach) {
-        manifolds_.resize(0);
-        algorithm.getAllContactManifolds(manifolds_);
-        bool points = false;
-        reach = manifolds_.size() ? btScalar(0) : BT_LARGE_FLOAT;
-        for (int m = 0; m < manifolds_.size(); ++m) {
-            points |= manifolds_[m]->getNumContacts() > 0;
-            reach = std::max(reach, manifolds_[m]->getContactBreakingThreshold() + btScalar(1e-3));
+    Child& At(std::size_t i) { return i < kInside ? inside_[i] : outside_[i - kInside]; }
+    const Child& At(std::size_t i) const {
+        return i < kInside ? inside_[i] : outside_[i - kInside];
+    }
+    Child* Find(const Key& key) {
+        for (std::size_t i = 0; i < count_; ++i) {
+            if (At(i).key == key) return &At(i);
         }
-        return points;
+        return nullptr;
+    }
+    Child& Add(const Child& child) {
+        if (count_ >= kInside) outside_.push_back(child);  // grows only past the most ever kept
+        At(count_) = child;
+        return At(count_++);
+    }
+    void Resize(std::size_t count) {
+        count_ = count;
+        outside_.resize(count > kInside ? count - kInside : 0);
     }
 
-    std::vector<Child> children_;  // grows only when more children touch than ever before
-    btManifoldArray manifolds_;    // scratch for the refresh, kept so it allocates once
+    static void Refresh(btManifoldResult& out, btPersistentManifold* manifold) {
+        if (manifold->getNumContacts() == 0) return;
+        out.setPersistentManifold(manifold);
+        out.refreshContactPoints();
+        out.setPersistentManifold(nullptr);
+    }
+
+    void Note(Child& child, btManifoldArray& scratch) {
+        if (child.manifold) {
+            child.touching = child.manifold->getNumContacts() > 0;
+            child.reach = child.manifold->getContactBreakingThreshold() + btScalar(1e-3);
+            return;
+        }
+        scratch.resize(0);
+        child.algorithm->getAllContactManifolds(scratch);
+        child.touching = false;
+        child.reach = scratch.size() ? btScalar(0) : BT_LARGE_FLOAT;
+        for (int m = 0; m < scratch.size(); ++m) {
+            child.touching |= scratch[m]->getNumContacts() > 0;
+            child.reach =
+                std::max(child.reach, scratch[m]->getContactBreakingThreshold() + btScalar(1e-3));
+        }
+    }
+
+    Child inside_[kInside];
+    std::vector<Child> outside_;  // the children past the first few
+    std::size_t count_ = 0;
 };
 
 // A compound's algorithm that keeps one child algorithm per Key; its manifolds are theirs.
@@ -147,6 +197,9 @@ class CompoundZoneAlgorithm : public OwnAlgorithm {
   protected:
     using OwnAlgorithm::OwnAlgorithm;
     using Children = KeptChildAlgorithms<Key>;
+
+    // The dispatcher it was registered with: its step's placements and manifold scratch.
+    ZoneDispatcher& Zones() const { return *static_cast<ZoneDispatcher*>(m_dispatcher); }
 
     Children kept_;
 };

@@ -21,7 +21,9 @@
 #include "platform/physics/contact_pairs.h"
 #include "platform/physics/physics_types.h"
 #include "platform/physics/physics_world.h"
+#include "platform/physics/step_pair_cache.h"
 #include "platform/physics/touching_manifolds.h"
+#include "platform/physics/zone_filter.h"
 
 namespace dinosim {
 class Node;
@@ -263,13 +265,8 @@ inline bool QueryFilter::Accepts(const btBroadphaseProxy* proxy) const {
     return Accepts(InfoOf(static_cast<const btCollisionObject*>(proxy->m_clientObject)));
 }
 
-// What the compound child filter needs, written on the collider's Bullet shape itself: Bullet
-// calls the filter for every pair of zones whose bounds meet, and the shape is the one thing it
-// has just read. The user index holds the layer and whether the zone meets height fields, the
-// second user index the layers that layer collides with. Stamped again when the layer, the
-// terrain flag or the collision matrix changes.
-inline constexpr int kShapeLayerBits = 31;
-inline constexpr int kShapeTouchesTerrain = 1 << 5;
+// Writes what the compound child filter needs on the collider's Bullet shape (zone_filter.h).
+// Stamped again when the layer, the terrain flag or the collision matrix changes.
 void StampShape(ColliderEntry& entry);
 
 // The collider a contact or hit on `object` belongs to; `childIndex` picks the compound child.
@@ -331,6 +328,7 @@ struct PhysicsWorld::Impl {
 
     btDefaultCollisionConfiguration config;
     physics_detail::StepDispatcher dispatcher;
+    physics_detail::StepPairCache pairCache;  // before the broadphase that uses it
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     physics_detail::PairFilter pairFilter;

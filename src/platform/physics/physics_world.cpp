@@ -82,26 +82,15 @@ void StampShape(ColliderEntry& entry) {
     entry.shape->setUserIndex2(int(entry.matrix->masks[layer]));
 }
 
-namespace {
-
-// Compound children of different layers obey the layer matrix one pair at a time.
-bool ChildPairCollides(const btCollisionShape* s0, const btCollisionShape* s1) {
-    const int a = s0->getUserIndex(), b = s1->getUserIndex();
-    if (a < 0 || b < 0) return true;  // a shape that is not a collider's (-1 until stamped)
-    // Zones kept off the terrain skip it before any contact test.
-    if ((s0->getShapeType() == TERRAIN_SHAPE_PROXYTYPE && !(b & kShapeTouchesTerrain)) ||
-        (s1->getShapeType() == TERRAIN_SHAPE_PROXYTYPE && !(a & kShapeTouchesTerrain)))
-        return false;
-    return (std::uint32_t(s0->getUserIndex2()) >> (b & kShapeLayerBits)) & 1u;
-}
-
-}  // namespace
 }  // namespace physics_detail
 
 // --- set-up ----------------------------------------------------------------------------
 
 PhysicsWorld::Impl::Impl()
-    : dispatcher(&config), pairFilter(matrix), world(&dispatcher, &broadphase, &solver, &config) {
+    : dispatcher(&config),
+      broadphase(&pairCache),
+      pairFilter(matrix),
+      world(&dispatcher, &broadphase, &solver, &config) {
     // We apply gravity and drag ourselves (see Rigidbody); Bullet only solves and integrates.
     world.setGravity(btVector3(0, 0, 0));
     // Static and sleeping objects keep their bounds; we refresh what we move.

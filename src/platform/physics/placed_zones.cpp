@@ -74,6 +74,7 @@ void PlaceZones(const btCompoundShape& compound, const btTransform& pose, Placed
         zone.shape = child.m_childShape;
         zone.world = pose * child.m_transform;
         zone.shape->getAabb(zone.world, zone.min, zone.max);
+        zone.stamp = StampOf(*zone.shape);
         HoldInCapsule(zone);
         // The compound's tree keeps the zone's box in its frame, up to date with the pose sync.
         if (const btDbvtNode* leaf = child.m_node) {

@@ -11,6 +11,8 @@
 
 #include <vector>
 
+#include "platform/physics/zone_filter.h"
+
 namespace dinosim::physics_detail {
 
 struct PlacedZone {
@@ -23,6 +25,7 @@ struct PlacedZone {
     btVector3 end0, end1;
     btScalar reach;
     const btCollisionShape* shape;
+    ShapeStamp stamp;  // what the child filter reads of the shape
 };
 
 // Works out the capsule of a zone whose world pose and shape are set.

@@ -24,6 +24,8 @@ class ZoneDispatcher : public btCollisionDispatcher {
                                    btDispatcher* dispatcher) override;
 
     StepPlacements& placements() { return placements_; }
+    // A manifold list the compound algorithms fill and read at once (never two at a time).
+    btManifoldArray& manifoldScratch() { return scratch_; }
 
     // Pairs skipped since the dispatcher was made (their boxes apart, nothing kept).
     std::uint64_t skippedPairs() const { return skippedPairs_; }
@@ -34,6 +36,7 @@ class ZoneDispatcher : public btCollisionDispatcher {
 
     StepPlacements placements_;
     btManifoldArray manifolds_;  // scratch for telling what an algorithm keeps
+    btManifoldArray scratch_;
     std::uint64_t skippedPairs_ = 0;
 };
 
