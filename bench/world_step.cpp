@@ -246,6 +246,8 @@ class BareBullet {
           world_(dispatcher_.get(), &broadphase_, &solver_, &config_),
           ours_(ours),
           plain_(kind == Kind::Plain) {
+        if (auto* zones = dynamic_cast<physics_detail::ZoneDispatcher*>(dispatcher_.get()))
+            zones->PlaceAwakeBodiesOf(&world_.getCollisionObjectArray());
         world_.setGravity(ours.getGravity());
         world_.getSolverInfo() = ours.getSolverInfo();
         world_.setForceUpdateAllAabbs(false);

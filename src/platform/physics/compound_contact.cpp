@@ -48,12 +48,21 @@ class CompoundContactAlgorithm final : public CompoundZoneAlgorithm<std::pair<in
         // A closest-points query (not the step) asks with a distance and keeps nothing.
         const btScalar margin = out->m_closestPointDistanceThreshold;
         const bool query = margin > 0;
+        const btVector3 grow(margin, margin, margin);
+        // The boxes around each body's zones in the world, placed once this step: where they
+        // do not meet, no two zones' boxes do.
+        PlacedBody placed0, placed1;
+        Zones().placements().Zones(*body0, *body1, placed0, placed1);
+        const btVector3 around0Min = placed0.min - grow, around0Max = placed0.max + grow;
+        if (!BoxesMeet(around0Min, around0Max, placed1.min, placed1.max)) {
+            if (!query) kept_.DropAll(*m_dispatcher);
+            return;
+        }
         // Each compound's box in the other's frame: the zones outside it cannot touch. Bodies
-        // stay paired while their broad-phase boxes (grown for motion) meet, so this first
-        // test, on the compounds alone, settles most pairs.
+        // stay paired while their broad-phase boxes (grown for motion) meet, so these tests,
+        // on the compounds alone, settle most pairs.
         const btTransform& pose0 = body0->getWorldTransform();
         const btTransform& pose1 = body1->getWorldTransform();
-        const btVector3 grow(margin, margin, margin);
         btVector3 min1In0, max1In0, min0In1, max0In1, own0Min, own0Max;
         compound1.getAabb(pose0.inverseTimes(pose1), min1In0, max1In0);
         min1In0 -= grow;
@@ -66,8 +75,6 @@ class CompoundContactAlgorithm final : public CompoundZoneAlgorithm<std::pair<in
         compound0.getAabb(pose1.inverseTimes(pose0), min0In1, max0In1);
         min0In1 -= grow;
         max0In1 += grow;
-        const PlacedZone *zones0, *zones1;
-        Zones().placements().Zones(*body0, *body1, zones0, zones1);
         kept_.RefreshManifolds(*out, Zones().manifoldScratch());
         kept_.StartStep();
         const btCollisionObjectWrapper* formerWrap0 = out->getBody0Wrap();
@@ -75,28 +82,33 @@ class CompoundContactAlgorithm final : public CompoundZoneAlgorithm<std::pair<in
         const int count0 = compound0.getNumChildShapes(), count1 = compound1.getNumChildShapes();
         for (int first1 = 0; first1 < count1; first1 += kZonesAtATime) {
             // The second side's zones that reach into the first compound's box (as the
-            // compound's tree keeps them, in its own frame), and their world box.
+            // compound's tree keeps them, in its own frame) and the first's zones' box in the
+            // world, and their world box.
             int reaching1[kZonesAtATime];
             int kept = 0;
             btVector3 min1(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT);
             btVector3 max1 = -min1;
             for (int i = first1; i < count1 && i < first1 + kZonesAtATime; ++i) {
-                const PlacedZone& zone = zones1[i];
-                if (!BoxesMeet(zone.localMin, zone.localMax, min0In1, max0In1)) continue;
-                min1.setMin(zone.min);
-                max1.setMax(zone.max);
+                const ZoneBoxes& box = placed1.boxes[i];
+                if (!BoxesMeet(box.localMin, box.localMax, min0In1, max0In1) ||
+                    !BoxesMeet(box.min, box.max, around0Min, around0Max))
+                    continue;
+                min1.setMin(box.min);
+                max1.setMax(box.max);
                 reaching1[kept++] = i;
             }
             if (kept == 0) continue;
             for (int i = 0; i < count0; ++i) {
-                const PlacedZone& z0 = zones0[i];
-                if (!BoxesMeet(z0.localMin, z0.localMax, min1In0, max1In0)) continue;
-                const btVector3 min0 = z0.min - grow, max0 = z0.max + grow;
+                const ZoneBoxes& box0 = placed0.boxes[i];
+                if (!BoxesMeet(box0.localMin, box0.localMax, min1In0, max1In0)) continue;
+                const btVector3 min0 = box0.min - grow, max0 = box0.max + grow;
                 if (!BoxesMeet(min0, max0, min1, max1)) continue;
+                const PlacedZone& z0 = placed0.zones[i];
                 for (int k = 0; k < kept; ++k) {
                     const int i1 = reaching1[k];
-                    const PlacedZone& z1 = zones1[i1];
-                    if (!BoxesMeet(min0, max0, z1.min, z1.max)) continue;
+                    if (!BoxesMeet(min0, max0, placed1.boxes[i1].min, placed1.boxes[i1].max))
+                        continue;
+                    const PlacedZone& z1 = placed1.zones[i1];
                     if (!ChildFilterPasses(gCompoundCompoundChildShapePairCallback, z0.shape,
                                            z0.stamp, z1.shape, z1.stamp))
                         continue;

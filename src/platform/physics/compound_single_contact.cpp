@@ -46,7 +46,12 @@ class CompoundSingleAlgorithm final : public CompoundZoneAlgorithm<int> {
         const bool compoundFirst = out->getBody0Internal() == compoundObject;
         const btCollisionObjectWrapper* formerWrap =
             compoundFirst ? out->getBody0Wrap() : out->getBody1Wrap();
-        const PlacedZone* zones = Zones().placements().Zones(*compoundWrap);
+        const PlacedBody placed = Zones().placements().Zones(*compoundWrap);
+        // Where the box around all the zones misses the other shape's, every zone's does.
+        if (!BoxesMeet(placed.min - grow, placed.max + grow, otherMin, otherMax)) {
+            if (!query) kept_.DropAll(*m_dispatcher);
+            return;
+        }
         kept_.RefreshManifolds(*out, Zones().manifoldScratch());
         kept_.StartStep();
         const ShapeStamp otherStamp = StampOf(*other);
@@ -54,12 +59,13 @@ class CompoundSingleAlgorithm final : public CompoundZoneAlgorithm<int> {
         bool otherHeld = false;
         const int count = compound.getNumChildShapes();
         for (int i = 0; i < count; ++i) {
-            const PlacedZone& zone = zones[i];
+            const ZoneBoxes& box = placed.boxes[i];
+            const PlacedZone& zone = placed.zones[i];
             const btCollisionShape* shape = zone.shape;
             if (!ChildFilterPasses(gCompoundChildShapePairCallback, other, otherStamp, shape,
                                    zone.stamp))
                 continue;
-            if (!BoxesMeet(zone.min - grow, zone.max + grow, otherMin, otherMax)) continue;
+            if (!BoxesMeet(box.min - grow, box.max + grow, otherMin, otherMax)) continue;
             const btCollisionObjectWrapper wrap(compoundWrap, shape, compoundObject, zone.world, -1,
                                                 i);
             if (compoundFirst) {

@@ -54,9 +54,12 @@ btScalar LeastGap(const PlacedZone& a, const PlacedZone& b) {
     return gap.length() - a.reach - b.reach;
 }
 
-void PlaceZones(const btCompoundShape& compound, const btTransform& pose, PlacedZone* zones) {
+void PlaceZones(const btCompoundShape& compound, const btTransform& pose, ZoneBoxes* boxes,
+                PlacedZone* zones, btVector3& min, btVector3& max) {
     const btCompoundShapeChild* children = const_cast<btCompoundShape&>(compound).getChildList();
     const int count = compound.getNumChildShapes();
+    min = btVector3(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT);
+    max = -min;
     // Each zone's shape and tree leaf lie apart in memory: the next zone's are asked for while
     // this one is placed.
     constexpr int kAhead = 2;
@@ -70,20 +73,35 @@ void PlaceZones(const btCompoundShape& compound, const btTransform& pose, Placed
             __builtin_prefetch(children[i + kAhead].m_node);
         }
         const btCompoundShapeChild& child = children[i];
+        ZoneBoxes& box = boxes[i];
         PlacedZone& zone = zones[i];
         zone.shape = child.m_childShape;
         zone.world = pose * child.m_transform;
-        zone.shape->getAabb(zone.world, zone.min, zone.max);
+        zone.shape->getAabb(zone.world, box.min, box.max);
+        min.setMin(box.min);
+        max.setMax(box.max);
         zone.stamp = StampOf(*zone.shape);
         HoldInCapsule(zone);
         // The compound's tree keeps the zone's box in its frame, up to date with the pose sync.
         if (const btDbvtNode* leaf = child.m_node) {
-            zone.localMin = leaf->volume.Mins();
-            zone.localMax = leaf->volume.Maxs();
+            box.localMin = leaf->volume.Mins();
+            box.localMax = leaf->volume.Maxs();
         } else {
-            zone.shape->getAabb(child.m_transform, zone.localMin, zone.localMax);
+            zone.shape->getAabb(child.m_transform, box.localMin, box.localMax);
         }
     }
+}
+
+std::size_t StepPlacements::Zones_::Place(const btCollisionObject* object,
+                                          const btCollisionShape& shape, const btTransform& pose) {
+    const auto& compound = static_cast<const btCompoundShape&>(shape);
+    const std::size_t first = boxes.size(), count = std::size_t(compound.getNumChildShapes());
+    boxes.resize(first + count);
+    zones.resize(first + count);
+    Body body{object, first, btVector3(), btVector3()};
+    PlaceZones(compound, pose, boxes.data() + first, zones.data() + first, body.min, body.max);
+    bodies.push_back(body);
+    return bodies.size() - 1;
 }
 
 int StepPlacements::Find(const btCollisionObjectWrapper& a) {
@@ -94,42 +112,85 @@ int StepPlacements::Find(const btCollisionObjectWrapper& a) {
         a.getCollisionShape() != object->getCollisionShape())
         return -1;
     const int slot = object->getUserIndex3();
-    if (slot >= 0 && std::size_t(slot) < bodies_.size() &&
-        bodies_[std::size_t(slot)].object == object)
-        return bodies_[std::size_t(slot)].first;
-    const auto& compound = static_cast<const btCompoundShape&>(*a.getCollisionShape());
-    const int first = int(zones_.size());
-    zones_.resize(zones_.size() + std::size_t(compound.getNumChildShapes()));
-    PlaceZones(compound, object->getWorldTransform(), zones_.data() + first);
-    const_cast<btCollisionObject*>(object)->setUserIndex3(int(bodies_.size()));
-    bodies_.push_back({object, first});
-    return first;
+    if (slot >= 0 && std::size_t(slot) < kept_.bodies.size() &&
+        kept_.bodies[std::size_t(slot)].object == object)
+        return slot;
+    return int(Place(*object));
 }
 
-std::size_t StepPlacements::PlaceLoose(const btCollisionObjectWrapper& a) {
-    const auto& compound = static_cast<const btCompoundShape&>(*a.getCollisionShape());
-    const std::size_t first = loose_.size();
-    loose_.resize(first + std::size_t(compound.getNumChildShapes()));
-    PlaceZones(compound, a.getWorldTransform(), loose_.data() + first);
-    return first;
+std::size_t StepPlacements::Place(const btCollisionObject& object) {
+    const std::size_t slot =
+        kept_.Place(&object, *object.getCollisionShape(), object.getWorldTransform());
+    const_cast<btCollisionObject&>(object).setUserIndex3(int(slot));
+    return slot;
+}
+
+namespace {
+
+bool AwakeCompound(const btCollisionObject& object) {
+    return object.isActive() && object.getCollisionShape()->isCompound();
+}
+
+const btCompoundShapeChild* ChildrenOf(const btCollisionObject& object) {
+    return const_cast<btCompoundShape*>(
+               static_cast<const btCompoundShape*>(object.getCollisionShape()))
+        ->getChildList();
+}
+
+}  // namespace
+
+void StepPlacements::PlaceAwake(const btCollisionObjectArray& objects) {
+    if (!open_) return;
+    const int count = objects.size();
+    // Four bodies ahead the object, three its compound, two the compound's list of zones, one
+    // the zones' shapes and tree leaves.
+    for (int k = 0; k < count; ++k) {
+        if (k + 4 < count) {
+            const char* object = reinterpret_cast<const char*>(objects[k + 4]);
+            __builtin_prefetch(object + 3 * 64);  // shape, activation, flags
+            __builtin_prefetch(object + 4 * 64);  // user indices
+        }
+        if (k + 3 < count && AwakeCompound(*objects[k + 3])) {
+            const char* shape = reinterpret_cast<const char*>(objects[k + 3]->getCollisionShape());
+            __builtin_prefetch(shape);
+            __builtin_prefetch(shape + 64);
+        }
+        if (k + 2 < count && AwakeCompound(*objects[k + 2])) {
+            const char* children = reinterpret_cast<const char*>(ChildrenOf(*objects[k + 2]));
+            for (int line = 0; line < 4; ++line) __builtin_prefetch(children + 64 * line);
+        }
+        if (k + 1 < count && AwakeCompound(*objects[k + 1])) {
+            const btCollisionObject& next = *objects[k + 1];
+            const btCompoundShapeChild* children = ChildrenOf(next);
+            const int zones =
+                static_cast<const btCompoundShape*>(next.getCollisionShape())->getNumChildShapes();
+            for (int i = 0; i < zones && i < 4; ++i) {
+                __builtin_prefetch(children[i].m_childShape);
+                __builtin_prefetch(children[i].m_node);
+            }
+        }
+        if (AwakeCompound(*objects[k])) Place(*objects[k]);
+    }
 }
 
 void StepPlacements::Zones(const btCollisionObjectWrapper& a, const btCollisionObjectWrapper& b,
-                           const PlacedZone*& zonesA, const PlacedZone*& zonesB) {
+                           PlacedBody& placedA, PlacedBody& placedB) {
     // Both placed before either is read: placing the second may move the first.
-    const int firstA = Find(a), firstB = Find(b);
-    loose_.resize(0);
-    const std::size_t looseA = firstA < 0 ? PlaceLoose(a) : 0;
-    const std::size_t looseB = firstB < 0 ? PlaceLoose(b) : 0;
-    zonesA = firstA >= 0 ? zones_.data() + firstA : loose_.data() + looseA;
-    zonesB = firstB >= 0 ? zones_.data() + firstB : loose_.data() + looseB;
+    const int slotA = Find(a), slotB = Find(b);
+    loose_.Clear();
+    const std::size_t looseA =
+        slotA < 0 ? loose_.Place(nullptr, *a.getCollisionShape(), a.getWorldTransform()) : 0;
+    const std::size_t looseB =
+        slotB < 0 ? loose_.Place(nullptr, *b.getCollisionShape(), b.getWorldTransform()) : 0;
+    placedA = slotA >= 0 ? kept_.At(std::size_t(slotA)) : loose_.At(looseA);
+    placedB = slotB >= 0 ? kept_.At(std::size_t(slotB)) : loose_.At(looseB);
 }
 
-const PlacedZone* StepPlacements::Zones(const btCollisionObjectWrapper& a) {
-    const int first = Find(a);
-    if (first >= 0) return zones_.data() + first;
-    loose_.resize(0);
-    return loose_.data() + PlaceLoose(a);
+PlacedBody StepPlacements::Zones(const btCollisionObjectWrapper& a) {
+    const int slot = Find(a);
+    if (slot >= 0) return kept_.At(std::size_t(slot));
+    loose_.Clear();
+    return loose_.At(loose_.Place(nullptr, *a.getCollisionShape(), a.getWorldTransform()));
 }
 
 }  // namespace dinosim::physics_detail

@@ -48,7 +48,9 @@ class StepWorld final : public btDiscreteDynamicsWorld {
     StepWorld(StepDispatcher* dispatcher, btBroadphaseInterface* broadphase,
               btConstraintSolver* solver, btCollisionConfiguration* config)
         : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, config),
-          dispatcher_(*dispatcher) {}
+          dispatcher_(*dispatcher) {
+        dispatcher->PlaceAwakeBodiesOf(&getCollisionObjectArray());
+    }
 
     void solveConstraints(btContactSolverInfo& info) override {
         dispatcher_.ShowTouchingOnly();

@@ -53,6 +53,7 @@ void ZoneDispatcher::dispatchAllCollisionPairs(btOverlappingPairCache* cache,
                                                const btDispatcherInfo& info,
                                                btDispatcher* dispatcher) {
     placements_.Begin();
+    if (objects_) placements_.PlaceAwake(*objects_);
     if (info.m_deterministicOverlappingPairs) {
         // Bullet sorts the pairs first; keep its walk.
         btCollisionDispatcher::dispatchAllCollisionPairs(cache, info, dispatcher);

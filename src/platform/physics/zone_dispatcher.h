@@ -23,6 +23,10 @@ class ZoneDispatcher : public btCollisionDispatcher {
     void dispatchAllCollisionPairs(btOverlappingPairCache* pairs, const btDispatcherInfo& info,
                                    btDispatcher* dispatcher) override;
 
+    // The world's objects, whose awake bodies are placed as each step's pass begins (see
+    // StepPlacements::PlaceAwake); without them bodies are placed as pairs ask.
+    void PlaceAwakeBodiesOf(const btCollisionObjectArray* objects) { objects_ = objects; }
+
     StepPlacements& placements() { return placements_; }
     // A manifold list the compound algorithms fill and read at once (never two at a time).
     btManifoldArray& manifoldScratch() { return scratch_; }
@@ -35,6 +39,7 @@ class ZoneDispatcher : public btCollisionDispatcher {
                              const btDispatcherInfo& info);
 
     StepPlacements placements_;
+    const btCollisionObjectArray* objects_ = nullptr;
     btManifoldArray manifolds_;  // scratch for telling what an algorithm keeps
     btManifoldArray scratch_;
     std::uint64_t skippedPairs_ = 0;
