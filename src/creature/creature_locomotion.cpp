@@ -152,7 +152,8 @@ float Creature::GroundRise(const Manager* manager, std::optional<float> groundUn
 // on top, a flop, a push into the seabed), and the terrain's contacts would only hold it there
 // from the underside. A root well under its floor goes back up to it (where the root is the
 // body's bottom: `rootFloor` given); any body whose centre of mass is under the terrain goes
-// back on top, its centre of mass as high above the ground as it sits above the root at rest.
+// back on top, its centre of mass as high above the ground as it sits above the root as it
+// lies (at least a tenth of its size).
 // Either way it stops sinking.
 void Creature::LiftOutOfTerrain(Rigidbody& rb, const Manager* manager,
                                 std::optional<float> rootFloor) {
@@ -166,7 +167,9 @@ void Creature::LiftOutOfTerrain(Rigidbody& rb, const Manager* manager,
     const Vec3 centre = rb.worldCenterOfMass();
     if (manager->SampleTerrainHeight(centre, ground) &&
         centre.y < ground - kCaughtCentreDepth * size) {
-        const float rest = std::max(rb.centerOfMass().y, kCaughtCentreDepth * size);
+        // As the body lies now: a carcass on its side put back at its standing height fell
+        // back into the ground and was lifted again, hopping metres high.
+        const float rest = std::max(centre.y - position.y, kCaughtCentreDepth * size);
         lift = std::max(lift, ground + rest - centre.y);
     }
     if (lift <= 0) return;

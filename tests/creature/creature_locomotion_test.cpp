@@ -180,6 +180,7 @@ TEST(SettleSupport, LiftsABodyCaughtUnderTheTerrain) {
         const char* what;
         bool inWater;
         float rootY, goal, expectedY;
+        bool onItsSide = false;  // the centre of mass beside the root, not above it
     } cases[] = {
         {"out of the water, root well under", false, -2, kNone, 0},
         {"sunk deep", false, -6, kNone, 0},
@@ -190,6 +191,8 @@ TEST(SettleSupport, LiftsABodyCaughtUnderTheTerrain) {
         {"standing in the water, root well under", true, -0.7f, 0, 0},
         {"standing on its lower goal", false, -0.7f, -0.7f, -0.7f},
         {"standing, centre under the ground", false, -2, -0.7f, 0},
+        // Lifted as it lies: its centre a tenth of its size above the ground, not a unit.
+        {"on its side, centre under the ground", false, -0.45f, kNone, 0.1f, true},
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.what);
@@ -201,6 +204,7 @@ TEST(SettleSupport, LiftsABodyCaughtUnderTheTerrain) {
         w.manager->t = &terrain;
         auto& c = w.Spawn({0, k.rootY, 0});
         w.Steps(1);
+        if (k.onItsSide) c.GetNode().SetRotation(AngleAxis(90, kForward));
         c.body->SetVelocity({1, -3, 0});
         c.isInWater = k.inWater;
         if (k.goal != kNone) {
