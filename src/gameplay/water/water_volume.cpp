@@ -116,6 +116,8 @@ void WaterVolume::WaterParticleFX(const Collider& collider, const std::string& e
 }
 
 void WaterVolume::ParticleFX(Creature& c, const Collider& collider, bool isSplash) {
+    // Without ripples a stay has nothing to make (a splash still has its sound).
+    if (!isSplash && ripples.empty()) return;
     if (!c.isVisible) return;
     const float height = surfaceHeight();
 
