@@ -103,6 +103,8 @@ class Creature : public Component,
     // What StatusUpdate reads first: the creature's links, its animator, body, camera manager and
     // renderers, all cold when the pass comes to it.
     void PrefetchFixedUpdate(int stage) const override;
+    // What a creature touching this one reads of it: its root and head bones (HeadPosition).
+    void PrefetchTouched() const override;
     void RaiseSliderEvent();
     void StopCreatureMovement();
     void Revive(float restoreHealth, float restoreStamina, float restoreFood, float restoreWater);
@@ -298,6 +300,8 @@ class Creature : public Component,
     Event<>::Id failedListener_ = 0;
     std::uint64_t steeredPose_ = 0;   // the animator's pose count the turns last went on
     std::vector<NodeRef> headChain_;  // the head tip and its ancestors below the root
+    // The same nodes, only ever asked for ahead (PrefetchTouched), never read through.
+    std::vector<const Node*> headChainNodes_;
 
     // Where the last new pose put the head tip and the feet (before the after-animation turns
     // and the leg solver bent them), in the space of the model node under the root. A frame

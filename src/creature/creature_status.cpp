@@ -511,9 +511,17 @@ void Creature::WarmHeadChain() {
         Node* tip = jaw ? jaw->GetChild(0) : nullptr;
         if (!tip) return;
         const Node& root = GetNode();
-        for (Node* n = tip; n && n != &root; n = n->parent()) headChain_.emplace_back(n);
+        for (Node* n = tip; n && n != &root; n = n->parent()) {
+            headChain_.emplace_back(n);
+            headChainNodes_.push_back(n);
+        }
     }
     WarmBones(headChain_);
+}
+
+void Creature::PrefetchTouched() const {
+    GetNode().PrefetchTransform();
+    for (const Node* bone : headChainNodes_) bone->PrefetchTransform();
 }
 
 bool Creature::SleepIfInactive() {

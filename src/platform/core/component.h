@@ -73,6 +73,9 @@ class Component : public Object {
     // asks for it here, each stage reading only what an earlier one asked for (stage 0 no more
     // than the component's own address). Changes nothing.
     virtual void PrefetchFixedUpdate(int stage) const { (void)stage; }
+    // Asked of the receivers of a collision a little before it goes out: what the receivers on
+    // the other side will read of this one (a creature: where its head is). Changes nothing.
+    virtual void PrefetchTouched() const {}
 
     // Lifecycle hooks.
     virtual void Awake() {}

@@ -230,6 +230,14 @@ class Node final : public Object {
             if (a.hooks & hooks) __builtin_prefetch(a.component.get());
         }
     }
+    // Then asks those components what a collision's other side reads of them
+    // (Component::PrefetchTouched).
+    void PrefetchTouched(std::uint16_t hooks) const {
+        if (!(componentHooks_ & hooks)) return;
+        for (const Attached& a : components_) {
+            if (a.hooks & hooks) a.component->PrefetchTouched();
+        }
+    }
 
     // Deferred destruction of this node and its subtree at the end of the frame.
     void Destroy();

@@ -149,7 +149,7 @@ PendingEvent ExitOf(std::uint64_t key, ContactPair& pair, bool live) {
 // Delivery reads, for every event, the nodes on both sides, their lists of components and the
 // components with the hook, all cold after the step. Asked for a few events ahead, in stages
 // that each read what the one before asked for, their misses overlap instead of following
-// each other. The bodies go with the last stage: receivers ask the other body for its node.
+// each other. The bodies go with the components: receivers ask the other body for its node.
 [[gnu::always_inline]] inline void PrefetchEventsAhead(const std::vector<PendingEvent>& events,
                                                        std::size_t i) {
     const std::size_t n = events.size();
@@ -159,17 +159,21 @@ PendingEvent ExitOf(std::uint64_t key, ContactPair& pair, bool live) {
             if (node) fn(*node, HookOf(e.trigger, e.phase));
         }
     };
-    if (i + 3 < n) eachNode(i + 3, [](const Node& node, auto) { node.PrefetchComponentList(); });
-    if (i + 2 < n) {
-        eachNode(i + 2,
+    if (i + 4 < n) eachNode(i + 4, [](const Node& node, auto) { node.PrefetchComponentList(); });
+    if (i + 3 < n) {
+        eachNode(i + 3,
                  [](const Node& node, std::uint16_t hook) { node.PrefetchComponentArray(hook); });
     }
-    if (i + 1 < n) {
-        eachNode(i + 1,
+    if (i + 2 < n) {
+        eachNode(i + 2,
                  [](const Node& node, std::uint16_t hook) { node.PrefetchComponents(hook); });
-        const PendingEvent& e = events[i + 1];
+        const PendingEvent& e = events[i + 2];
         if (e.bodyA) __builtin_prefetch(e.bodyA);
         if (e.bodyB) __builtin_prefetch(e.bodyB);
+    }
+    // What each side's receivers read of the other (a creature's head), for collisions.
+    if (i + 1 < n && !events[i + 1].trigger && events[i + 1].phase != EventPhase::Exit) {
+        eachNode(i + 1, [](const Node& node, std::uint16_t hook) { node.PrefetchTouched(hook); });
     }
 }
 
